@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: once in a plain build and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh build
+scripts/build.sh build-sanitize -DSETCALC_SANITIZE=ON -DSETCALC_BUILD_BENCH=OFF
+status=0
+ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=1
+exit $status

@@ -1,0 +1,36 @@
+// Bounded line reading; see line_reader.h.
+#include "core/line_reader.h"
+
+#include <streambuf>
+
+namespace setcalc {
+
+LineStatus LineReader::read(std::string& text, std::size_t limit) {
+    text.clear();
+    if (flush_ != nullptr) flush_->flush();
+    std::streambuf* buf = in_.rdbuf();
+    if (buf == nullptr) return LineStatus::End;
+    bool tooLong = false;
+    for (;;) {
+        const std::streambuf::int_type c = buf->sbumpc();
+        if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) {
+            in_.setstate(std::ios::eofbit);
+            return LineStatus::End;
+        }
+        const char ch = std::streambuf::traits_type::to_char_type(c);
+        if (ch == '\n') break;
+        if (text.size() < limit + 1) {
+            text.push_back(ch);  // one spare character for a trailing carriage return
+        } else {
+            tooLong = true;  // keep consuming: the rest of the line must not become a new line
+        }
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (tooLong || text.size() > limit) {
+        if (text.size() > limit) text.resize(limit);
+        return LineStatus::TooLong;
+    }
+    return LineStatus::Ok;
+}
+
+}  // namespace setcalc

@@ -1,0 +1,97 @@
+// The command loop of setcalc: seven commands of the newer engine and "quit";
+// every other line goes to the classic engine unchanged.
+#include "engine/engine_app.h"
+
+#include "relations/select_conditions_dialog.h"
+
+namespace setcalc {
+
+const EngineApp::CommandEntry EngineApp::kCommands[] = {
+    {"elim crisp", &EngineApp::elim},
+    {"elim fuzzy", &EngineApp::elim},
+    {"elimtt", &EngineApp::elimtt},
+    {"intermediate", &EngineApp::intermediate},
+    {"neccon", &EngineApp::neccon},
+    {"setcoincidence", &EngineApp::setcoincidence},
+    {"subsuper", &EngineApp::subsuper},
+};
+
+EngineApp::EngineApp(std::istream& in, std::ostream& out, std::ostream& diagnostics, ui::Toolkit& toolkit)
+    : input_(in, &out), out_(out), diagnostics_(diagnostics), toolkit_(toolkit), classic_(input_, out, diagnostics) {}
+
+EngineApp::~EngineApp() = default;
+
+void EngineApp::run() {
+    std::string line;
+    for (;;) {
+        const LineStatus status = input_.read(line, kCommandLineLimit);
+        if (status == LineStatus::End) break;  // end of input ends the process cleanly
+        if (status == LineStatus::TooLong) {
+            // Split or truncated, the line could run a different command than the one sent.
+            diagnostics_ << "setcalc: command line longer than " << kCommandLineLimit
+                         << " characters ignored: " << line.substr(0, 40) << "...\n";
+            continue;
+        }
+        if (!execute(line)) break;
+    }
+    out_.flush();
+}
+
+bool EngineApp::execute(const std::string& line) {
+    if (line == "quit") return false;
+    for (const CommandEntry& entry : kCommands) {
+        if (line == entry.line) {
+            (this->*entry.handler)();
+            return true;
+        }
+    }
+    classic_.executeClassicCommand(line);
+    return true;
+}
+
+DataSet& EngineApp::readDataSet() {
+    dataSet_ = std::make_unique<DataSet>();
+    dataSet_->read(input_, diagnostics_);
+    return *dataSet_;
+}
+
+void EngineApp::neccon() {
+    DataSet& data = readDataSet();
+    SelectConditionsDialog dialog(data, out_);
+    if (dialog.doModal(toolkit_) != ui::DialogResult::Ok) out_ << "CANCELED\n";
+}
+
+void EngineApp::elim() {
+    DataSet& data = readDataSet();
+    labels_ = std::make_unique<LabelTable>();
+    labels_->read(input_, diagnostics_);
+    labels_->alignTo(data.rowCount(), diagnostics_);
+    diagnostics_ << "setcalc: \"elim\" is not available yet\n";
+    out_ << "CANCELED\n";
+}
+
+void EngineApp::elimtt() {
+    diagnostics_ << "setcalc: \"elimtt\" is not available yet\n";
+    out_ << "DONE\n";
+}
+
+void EngineApp::intermediate() {
+    diagnostics_ << "setcalc: \"intermediate\" is not available yet\n";
+    out_ << "CANCEL\n";
+}
+
+void EngineApp::setcoincidence() {
+    readDataSet();
+    std::string fileLine;
+    input_.read(fileLine, kCommandLineLimit);
+    diagnostics_ << "setcalc: \"setcoincidence\" is not available yet\n";
+    out_ << "CANCELED\n";
+}
+
+void EngineApp::subsuper() {
+    readDataSet();
+    diagnostics_ << "setcalc: \"subsuper\" is not available yet\n";
+    out_ << "CANCELED\n";
+}
+
+}  // namespace setcalc
