@@ -51,7 +51,9 @@ void IntermediateSolutionDialog::onInitDialog() {
         }
     }
 
-    const int width = w + std::max(question, eitherHead + 200);
+    // Wide enough for the question and the third column, both of which start
+    // right of the condition names, plus a margin.
+    const int width = w + 40 + std::max(question, eitherHead + 200);
     const int height = 20 * static_cast<int>(conditionNames_.size()) + 130;
     const ui::Rect& window = windowRect();
     setWindowRect({window.x, window.y, width, height});
