@@ -59,6 +59,8 @@ struct RuleCase {
     Expected expected;
 };
 
+void PrintTo(const RuleCase& row, std::ostream* os) { *os << row.name; }
+
 class SelectConditionsRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(SelectConditionsRules, ControlStatesFollowTheRules) {
