@@ -1,6 +1,7 @@
 // The classic engine's command table and the argument helpers of its handlers.
 #include "classic/classic_commands.h"
 
+#include "classic/report_commands.h"
 #include "classic/store_commands.h"
 #include "classic/words.h"
 
@@ -17,10 +18,10 @@ const CommandEntry kCommandTable[] = {
     {"FTYPE", &commandFType},
     {"DV", &commandDV},
     {"IV", &commandIV},
-    {"READ", &notYetAvailable},
-    {"READTK", &notYetAvailable},
-    {"WRITE", &notYetAvailable},
-    {"SORT", &notYetAvailable},
+    {"READ", &commandRead},
+    {"READTK", &commandReadTK},
+    {"WRITE", &commandWrite},
+    {"SORT", &commandSort},
     {"DC", &commandDC},
     {"MINFREQ0", &commandMinFreq0},
     {"MINFREQ1", &commandMinFreq1},
@@ -35,11 +36,11 @@ const CommandEntry kCommandTable[] = {
     {"MINRECP1", &commandMinRecP1},
     {"RECALPHA", &commandRecAlpha},
     {"RECRATIO", &commandRecRatio},
-    {"SUMMARY", &notYetAvailable},
-    {"FREQS", &notYetAvailable},
-    {"VFREQS", &notYetAvailable},
-    {"CTABS", &notYetAvailable},
-    {"PRINT", &notYetAvailable},
+    {"SUMMARY", &commandSummary},
+    {"FREQS", &commandFreqs},
+    {"VFREQS", &commandVFreqs},
+    {"CTABS", &commandCTabs},
+    {"PRINT", &commandPrint},
     // Minimisation and the prime implicant chart.
     {"MINIMIZE", &notYetAvailable},
     {"0MAT", &notYetAvailable},

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "classic/data_files.h"
+#include "classic/report_format.h"
+#include "classic/summary.h"
+#include "classic/table_reports.h"
+
 namespace setcalc::classic {
 
 void commandClearAll(CommandContext& context) { context.state.clearAll(); }
@@ -133,6 +138,82 @@ void commandRecRatio(CommandContext& context) {
     if (table == nullptr) return;
     // The number must be there, but it is not used.
     if (context.nextReal()) table->recodeMode = 99;
+}
+
+namespace {
+
+// A table that can take rows: reading needs the conditions to place values.
+bool readyForRows(CommandContext& context, const ClassicTable& table) {
+    if (table.conditions > 0) return true;
+    context.diagnose("ignored: the table has no conditions yet (IV names them)");
+    return false;
+}
+
+}  // namespace
+
+void commandRead(CommandContext& context) {
+    ClassicTable* table = context.requireTable();
+    if (table == nullptr || !readyForRows(context, *table)) return;
+    const bool withHeading = context.upperRest() != "NONAMES";
+    readTableFile(*table, withHeading, context.diagnostics);
+}
+
+void commandReadTK(CommandContext& context) {
+    std::streambuf* source = context.input.stream().rdbuf();
+    if (source == nullptr) return;
+    // The front end sees every reply before the engine waits for the rows.
+    context.out.flush();
+    ClassicTable* table = context.requireTable();
+    if (table == nullptr || !readyForRows(context, *table)) {
+        // The rows must still be consumed, or each would be run as a command.
+        skipTableRows(*source);
+        return;
+    }
+    readTableRows(*table, *source);
+}
+
+void commandWrite(CommandContext& context) {
+    ClassicTable* table = context.requireTable();
+    if (table == nullptr) return;
+    const std::string fileName = context.nextWord();
+    if (fileName.empty()) return;
+    char delimiter = ',';
+    for (std::string option = context.nextUpperWord(); !option.empty(); option = context.nextUpperWord()) {
+        if (option == "TAB") delimiter = '\t';
+        if (option == "SPACE") delimiter = ' ';
+    }
+    context.state.writeDelimiter = delimiter;
+    writeTableFile(*table, fileName, delimiter);
+}
+
+void commandSort(CommandContext& context) {
+    ClassicTable* table = context.requireTable();
+    if (table == nullptr) return;
+    std::uint32_t key = 0;
+    if (!table->fuzzy) {
+        const std::optional<std::uint32_t> number = context.nextWholeNumber();
+        if (!number) return;
+        key = *number;
+    }
+    sortTable(*table, key, context.nextUpperWord() == "ASC");
+}
+
+void commandSummary(CommandContext& context) {
+    ClassicTable* table = context.requireTable();
+    if (table == nullptr) return;
+    if (table->fuzzy) {
+        // Classifying would find no crisp rows and zero the row count that
+        // the fuzzy reports and sort rely on.
+        context.diagnose("a fuzzy table has no configurations to classify; its rows stay as they are");
+    } else {
+        summariseTable(*table);
+    }
+    if (context.nextUpperWord() != "PRINT") return;
+    writeBanner(context.out, "* TRUTH TABLE SUMMARY *");
+    printLabelBlock(context.out, *table, context.state.truthTableMode);
+    printCountsBlock(context.out, *table, context.state.truthTableMode);
+    context.out << '\n';
+    if (context.state.frontEndMode) context.out << "^showResults\n";
 }
 
 }  // namespace setcalc::classic
