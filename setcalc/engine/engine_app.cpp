@@ -2,6 +2,7 @@
 // every other line goes to the classic engine unchanged.
 #include "engine/engine_app.h"
 
+#include "analysis/truth_table_command.h"
 #include "relations/select_conditions_dialog.h"
 
 namespace setcalc {
@@ -66,8 +67,7 @@ void EngineApp::elim() {
     labels_ = std::make_unique<LabelTable>();
     labels_->read(input_, diagnostics_);
     labels_->alignTo(data.rowCount(), diagnostics_);
-    diagnostics_ << "setcalc: \"elim\" is not available yet\n";
-    out_ << "CANCELED\n";
+    runTruthTableCommand(data, *labels_, state_, toolkit_, out_, diagnostics_);
 }
 
 void EngineApp::elimtt() {
