@@ -4,6 +4,7 @@
 
 #include "analysis/intermediate_solution.h"
 #include "analysis/standard_analyses.h"
+#include "analysis/truth_table_command.h"
 #include "relations/select_conditions_dialog.h"
 
 namespace setcalc {
@@ -68,8 +69,7 @@ void EngineApp::elim() {
     labels_ = std::make_unique<LabelTable>();
     labels_->read(input_, diagnostics_);
     labels_->alignTo(data.rowCount(), diagnostics_);
-    diagnostics_ << "setcalc: \"elim\" is not available yet\n";
-    out_ << "CANCELED\n";
+    runTruthTableCommand(data, *labels_, state_, toolkit_, out_, diagnostics_);
 }
 
 void EngineApp::elimtt() {

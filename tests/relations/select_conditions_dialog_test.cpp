@@ -22,6 +22,19 @@ DataSet makeData(const std::string& rows) {
     return data;
 }
 
+// Dialog 136 opened on a data set, without a backend that would run it.
+struct OpenDialog {
+    explicit OpenDialog(const std::string& rows) : data(makeData(rows)), toolkit(diag), dialog(data, out) {
+        dialog.attach(toolkit);
+        dialog.onInitDialog();
+    }
+    DataSet data;
+    std::ostringstream out;
+    std::ostringstream diag;
+    ui::NoUserToolkit toolkit;
+    D dialog;
+};
+
 // A user action: select an entry of a combo box, or click a button.
 struct Action {
     enum Kind { Select, Click } kind;
@@ -59,16 +72,14 @@ struct RuleCase {
     Expected expected;
 };
 
+void PrintTo(const RuleCase& row, std::ostream* os) { *os << row.name; }
+
 class SelectConditionsRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(SelectConditionsRules, ControlStatesFollowTheRules) {
-    DataSet data = makeData("A,B,Y\n1,0,1\n");
-    std::ostringstream out;
-    std::ostringstream diag;
-    ui::NoUserToolkit toolkit(diag);
-    D dialog(data, out);
-    dialog.attach(toolkit);
-    dialog.onInitDialog();
+    OpenDialog open("A,B,Y\n1,0,1\n");
+    D& dialog = open.dialog;
+    std::ostringstream& out = open.out;
     for (const Action& action : GetParam().actions) {
         apply(dialog, action);
         if (::testing::Test::HasFatalFailure()) return;
@@ -121,13 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SelectConditionsDialog, CombosListEachVariablePlainThenNegatedInHeaderOrder) {
-    DataSet data = makeData("B,A,Y\n1,0,1\n");
-    std::ostringstream out;
-    std::ostringstream diag;
-    ui::NoUserToolkit toolkit(diag);
-    D dialog(data, out);
-    dialog.attach(toolkit);
-    dialog.onInitDialog();
+    OpenDialog open("B,A,Y\n1,0,1\n");
+    D& dialog = open.dialog;
     const std::vector<std::string> expected{"B", "~B", "A", "~A", "Y", "~Y"};
     for (const int id : {D::kOutcome, D::kTerm1, D::kTerm2, D::kTerm3, D::kTerm4}) {
         EXPECT_EQ(dynamic_cast<ui::ComboBox*>(dialog.find(id))->items(), expected) << id;
@@ -137,13 +143,8 @@ TEST(SelectConditionsDialog, CombosListEachVariablePlainThenNegatedInHeaderOrder
 }
 
 TEST(SelectConditionsDialog, ResetClearsSelectionsOfOutcomeAndTerms) {
-    DataSet data = makeData("A,Y\n1,1\n");
-    std::ostringstream out;
-    std::ostringstream diag;
-    ui::NoUserToolkit toolkit(diag);
-    D dialog(data, out);
-    dialog.attach(toolkit);
-    dialog.onInitDialog();
+    OpenDialog open("A,Y\n1,1\n");
+    D& dialog = open.dialog;
     for (const Action& a : {sel(1019, "Y"), sel(1021, "A"), sel(1022, "~A"), sel(1024, "Y"), sel(1023, "~Y"), click(1011)}) {
         apply(dialog, a);
     }

@@ -186,6 +186,8 @@ struct ScriptError {
     const char* message;
 };
 
+void PrintTo(const ScriptError& row, std::ostream* os) { *os << row.name; }
+
 class ScriptErrors : public ::testing::TestWithParam<ScriptError> {};
 
 TEST_P(ScriptErrors, CancelTheDialogAndNameTheLine) {
