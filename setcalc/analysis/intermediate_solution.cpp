@@ -19,8 +19,10 @@ IntermediateSolutionDialog::IntermediateSolutionDialog(const std::vector<std::st
     : ui::Dialog(kResource, "Intermediate Solution"),
       conditionNames_(conditionNames),
       outcomeLabel_(std::move(outcomeLabel)) {
-    addControl<ui::PushButton>(ui::kIdOk, "OK");
-    addControl<ui::PushButton>(ui::kIdCancel, "Cancel");
+    auto& ok = addControl<ui::PushButton>(ui::kIdOk, "OK");
+    auto& cancel = addControl<ui::PushButton>(ui::kIdCancel, "Cancel");
+    // No controls of its own: it keeps OK and Cancel centred along the bottom edge.
+    layout_.setButtons(&ok, &cancel, nullptr);
 }
 
 void IntermediateSolutionDialog::onInitDialog() {
@@ -61,17 +63,7 @@ void IntermediateSolutionDialog::onInitDialog() {
     setTopmost(true);  // the engine has no main window to bring it forward
 }
 
-void IntermediateSolutionDialog::onSize(int cx, int cy) {
-    // OK and Cancel, 50 x 14 dialog units each, side by side and centred,
-    // 10 pixels above the bottom edge.
-    const ui::Size base = toolkit().baseUnits();
-    const int bw = base.width * 50 / 4;
-    const int bh = base.height * 14 / 8;
-    const int top = cy - bh - 10;
-    const int left = cx / 2 - (bw + bw + 10) / 2;
-    find(ui::kIdOk)->setRect({left, top, bw, bh});
-    find(ui::kIdCancel)->setRect({left + bw + 10, top, bw, bh});
-}
+void IntermediateSolutionDialog::onSize(int cx, int cy) { layout_.layout(cx, cy, toolkit().baseUnits()); }
 
 void IntermediateSolutionDialog::onOK() {
     expectations_.clear();

@@ -12,6 +12,7 @@
 #include "core/analysis_state.h"
 #include "core/data_set.h"
 #include "ui/dialog.h"
+#include "ui/layout.h"
 #include "ui/toolkit.h"
 
 namespace setcalc {
@@ -40,6 +41,7 @@ private:
     const std::vector<std::string>& conditionNames_;
     std::string outcomeLabel_;
     std::vector<std::int32_t> expectations_;
+    ui::LayoutHelper layout_;
 };
 
 // For each complex term and each parsimonious term that covers it, the
