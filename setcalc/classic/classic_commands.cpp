@@ -1,0 +1,136 @@
+// The classic engine's command table and the argument helpers of its handlers.
+#include "classic/classic_commands.h"
+
+#include "classic/report_commands.h"
+#include "classic/store_commands.h"
+#include "classic/words.h"
+
+namespace setcalc::classic {
+
+namespace {
+
+// Every keyword of the language. Words mapped to notYetAvailable are known
+// commands whose work is not built yet; they do nothing.
+const CommandEntry kCommandTable[] = {
+    {"TTABLE", &commandTTable},
+    {"FUZZY", &commandFuzzy},
+    {"FILE", &commandFile},
+    {"FTYPE", &commandFType},
+    {"DV", &commandDV},
+    {"IV", &commandIV},
+    {"READ", &commandRead},
+    {"READTK", &commandReadTK},
+    {"WRITE", &commandWrite},
+    {"SORT", &commandSort},
+    {"DC", &commandDC},
+    {"MINFREQ0", &commandMinFreq0},
+    {"MINFREQ1", &commandMinFreq1},
+    {"MINFREQDC", &commandMinFreqDC},
+    {"MINFREQALL", &commandMinFreqAll},
+    {"MINPROP0", &commandMinProp0},
+    {"MINPROP1", &commandMinProp1},
+    {"MINPROPDC", &commandMinPropDC},
+    {"MINPROPALL", &commandMinPropAll},
+    {"PROPTYPE", &commandPropType},
+    {"MINRECP0", &commandMinRecP0},
+    {"MINRECP1", &commandMinRecP1},
+    {"RECALPHA", &commandRecAlpha},
+    {"RECRATIO", &commandRecRatio},
+    {"SUMMARY", &commandSummary},
+    {"FREQS", &commandFreqs},
+    {"VFREQS", &commandVFreqs},
+    {"CTABS", &commandCTabs},
+    {"PRINT", &commandPrint},
+    // Minimisation and the prime implicant chart.
+    {"MINIMIZE", &notYetAvailable},
+    {"0MAT", &notYetAvailable},
+    {"1MAT", &notYetAvailable},
+    {"-MAT", &notYetAvailable},
+    {"QM", &notYetAvailable},
+    {"PRINTCRISPSOL", &notYetAvailable},
+    {"ADDPRIME", &notYetAvailable},
+    // Intersection and union of tables.
+    {"INTERSECT", &notYetAvailable},
+    {"UNION", &notYetAvailable},
+    // Result frequency reports.
+    {"MFFREQS", &notYetAvailable},
+    {"MFFOUT", &notYetAvailable},
+    {"SCFREQS", &notYetAvailable},
+    // Test parameters and tests.
+    {"NCALPHA", &notYetAvailable},
+    {"NCPOPP", &notYetAvailable},
+    {"NCSTRICTN", &notYetAvailable},
+    {"NCTEST", &notYetAvailable},
+    {"NCEXCLUDE", &notYetAvailable},
+    {"SAEXCLUDE", &notYetAvailable},
+    {"SCALPHA", &notYetAvailable},
+    {"SCPOPP", &notYetAvailable},
+    {"SCSTRICTN", &notYetAvailable},
+    {"SCTEST", &notYetAvailable},
+    {"PELMO", &notYetAvailable},
+    {"PELMOSC", &notYetAvailable},
+    {"PELMOSCB", &notYetAvailable},
+    {"PELMONC", &notYetAvailable},
+    {"PELMONCB", &notYetAvailable},
+    {"PELMOSELNCTK", &notYetAvailable},
+    {"PELMOSELSATK", &notYetAvailable},
+    // Plots and exports.
+    {"PLOT", &notYetAvailable},
+    {"STATA", &notYetAvailable},
+    {"JACAL", &notYetAvailable},
+    // Engine state.
+    {"CLEARALL", &commandClearAll},
+    {"SET_TKLGX_ON", &commandSetFrontEndMode},
+    {"TT", &commandTruthTableMode},
+    {"TEMPDIR", &commandTempDir},
+};
+
+}  // namespace
+
+CommandHandler findCommand(std::string_view keyword) {
+    for (const CommandEntry& entry : kCommandTable) {
+        if (keyword == entry.keyword) return entry.handler;
+    }
+    return nullptr;
+}
+
+void notYetAvailable(CommandContext& context) { (void)context; }
+
+std::string CommandContext::nextWord() { return takeWord(rest); }
+
+std::string CommandContext::nextUpperWord() { return upperCase(takeWord(rest)); }
+
+std::optional<std::uint32_t> CommandContext::nextWholeNumber() {
+    std::uint32_t value = 0;
+    if (parseWholeNumber(takeWord(rest), value) != NumberStatus::Ok) return std::nullopt;
+    return value;
+}
+
+std::optional<double> CommandContext::nextReal() {
+    double value = 0.0;
+    if (!parseReal(takeWord(rest), value)) return std::nullopt;
+    return value;
+}
+
+const std::string& CommandContext::upperRest() {
+    rest = upperCase(rest);
+    return rest;
+}
+
+ClassicTable* CommandContext::requireTable() {
+    ClassicTable* table = state.currentTable();
+    if (table == nullptr) diagnose("ignored: no table yet (TTABLE or FUZZY makes one)");
+    return table;
+}
+
+MinResult* CommandContext::requireResult() {
+    MinResult* result = state.currentResult();
+    if (result == nullptr) diagnose("ignored: no result yet (MINIMIZE makes one)");
+    return result;
+}
+
+void CommandContext::diagnose(std::string_view message) {
+    diagnostics << "setcalc: " << keyword << ": " << message << "\n";
+}
+
+}  // namespace setcalc::classic

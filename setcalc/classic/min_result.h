@@ -1,0 +1,137 @@
+// Minimisation results of the classic engine: the solution terms, the matrix
+// choices, the test parameters and statistics, and the prime implicant chart.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "classic/classic_table.h"
+
+namespace setcalc::classic {
+
+// Selection marks of an implicant in a result's list.
+enum SelectionMark : std::uint32_t {
+    kMarkEssential = 0,   // essential, or added by the front end
+    kMarkKeptAlone = 1,   // kept alone after the chart reduction
+    kMarkGroupFirst = 2,  // first of a group covering the same columns
+    kMarkGroupMember = 3,
+};
+
+// One solution term (also used as a work term by the tests and reports).
+struct PrimeImplicant {
+    CondSet ones = 0;
+    CondSet zeros = 0;
+    std::array<std::uint32_t, 3> counts{};  // meaning set by the part that fills them
+    std::uint32_t literals = 0;
+    std::uint32_t selectionMark = kMarkEssential;
+    std::int32_t workValue = 0;
+
+    // The term covers a row when its ones and zeros are subsets of the row's.
+    bool covers(CondSet rowOnes, CondSet rowZeros) const {
+        return (ones & ~rowOnes) == 0 && (zeros & ~rowZeros) == 0;
+    }
+    bool covers(const ConfigRow& row) const { return covers(row.ones, row.zeros); }
+};
+
+using ImplicantList = std::list<PrimeImplicant>;
+
+// Sign index of the per-condition test statistics: negated first.
+enum Sign : std::size_t { kNegated = 0, kPlain = 1 };
+
+struct MinResult {
+    explicit MinResult(ClassicTable* forTable) : table(forTable) {}
+
+    MinResult(const MinResult&) = delete;
+    MinResult& operator=(const MinResult&) = delete;
+
+    std::string algorithm;
+    std::string zeroMatrixLetters;
+    std::string oneMatrixLetters;
+    std::string dontCareMatrixLetters;
+    // Sets of code classes: bit c for class c (0, 1, -, C, L).
+    std::uint32_t zeroMatrixClasses = 0;
+    std::uint32_t oneMatrixClasses = 0;
+    std::uint32_t dontCareMatrixClasses = 0;
+
+    // Necessity and sufficiency tests.
+    CondSet necessaryAbsent = 0;
+    CondSet necessaryPresent = 0;
+    CondSet excludedAbsent = 0;
+    CondSet excludedPresent = 0;
+    std::uint32_t casesTested = 0;
+    std::array<std::array<std::int32_t, 2>, kConditionSlots> counts{};  // [condition][Sign]
+    std::int32_t necessityKind = 0;    // 0 probabilistic, 1 veristic, 2 both
+    std::int32_t sufficiencyKind = 0;  // same codes
+    std::array<std::array<double, 2>, kConditionSlots> proportions{};
+    std::array<std::array<double, 2>, kConditionSlots> zValues{};
+    std::array<std::array<double, 2>, kConditionSlots> pValues{};
+    double necessityLevel = 0.05;
+    double sufficiencyLevel = 0.05;
+    double necessityProportion = 1.0;
+    double sufficiencyProportion = 1.0;
+
+    ClassicTable* table = nullptr;  // owned by the engine's table list
+    std::uint32_t implicantCount = 0;
+    std::uint32_t necessityMinimum = 1;
+    std::uint32_t sufficiencyMinimum = 1;
+
+    // Solution terms in print order; insertionPoint is where the next
+    // kMarkKeptAlone implicant goes after (end() while there is none).
+    ImplicantList implicants;
+    ImplicantList::iterator insertionPoint = implicants.end();
+
+    ImplicantList assumptions;
+    ImplicantList excludedAssumptions;
+    ImplicantList extras;
+    double nearThreshold = 0.5;
+    double coverageMeasure = 0.0;
+    bool truthTableMode = false;
+
+    // Adds an implicant by its selection mark: essential ones are appended and
+    // become the insertion point; kept-alone ones go right after the insertion
+    // point and become it; group members are appended.
+    void addImplicant(const PrimeImplicant& implicant) {
+        ++implicantCount;
+        if (implicant.selectionMark == kMarkEssential) {
+            insertionPoint = implicants.insert(implicants.end(), implicant);
+        } else if (implicant.selectionMark == kMarkKeptAlone) {
+            auto at = insertionPoint == implicants.end() ? implicants.begin() : std::next(insertionPoint);
+            insertionPoint = implicants.insert(at, implicant);
+        } else {
+            implicants.push_back(implicant);
+        }
+    }
+
+    // Empties the solution list.
+    void clearImplicants() {
+        implicants.clear();
+        insertionPoint = implicants.end();
+        implicantCount = 0;
+    }
+};
+
+// The prime implicant chart one "QM" builds and frees.
+struct PiChart {
+    struct Column {
+        ConfigRowList::const_iterator row;  // the table row it stands for
+        std::uint32_t coverCount = 0;       // undecided rows still covering it; 0 once settled
+    };
+    enum RowState : std::uint32_t { kRemoved = 0, kSelected = 1, kUndecided = 2 };
+    struct Row {
+        std::vector<bool> covered;  // by column
+        PrimeImplicant implicant;
+        std::uint32_t state = kUndecided;
+    };
+
+    MinResult* result = nullptr;
+    ClassicTable* table = nullptr;
+    std::uint32_t rows = 0;
+    std::uint32_t columns = 0;
+    std::vector<Column> columnList;
+    std::vector<Row> rowList;
+};
+
+}  // namespace setcalc::classic
