@@ -17,6 +17,8 @@ enum class ChartRowState : std::uint8_t { Removed = 0, Selected = 1, Undecided =
 
 class ChartMatrix {
 public:
+    // A chart without rows or columns.
+    ChartMatrix() : ChartMatrix(0, 0) { finishBuilding(); }
     // An empty chart of the given size, every row undecided. May throw std::bad_alloc.
     ChartMatrix(std::size_t rows, std::size_t columns);
 
