@@ -3,6 +3,7 @@
 
 #include "classic/minimise_commands.h"
 #include "classic/report_commands.h"
+#include "classic/result_commands.h"
 #include "classic/store_commands.h"
 #include "classic/words.h"
 
@@ -54,9 +55,9 @@ const CommandEntry kCommandTable[] = {
     {"INTERSECT", &notYetAvailable},
     {"UNION", &notYetAvailable},
     // Result frequency reports.
-    {"MFFREQS", &notYetAvailable},
-    {"MFFOUT", &notYetAvailable},
-    {"SCFREQS", &notYetAvailable},
+    {"MFFREQS", &commandMFFreqs},
+    {"MFFOUT", &commandMFFOut},
+    {"SCFREQS", &commandSCFreqs},
     // Test parameters and tests.
     {"NCALPHA", &notYetAvailable},
     {"NCPOPP", &notYetAvailable},
