@@ -3,6 +3,8 @@
 // hundred observed configurations; (b) coin-flip outcomes on a quarter of all
 // configurations. Each as a parsimonious (remainders true) and a complex
 // analysis. Counters: prime implicants, chart columns, peak resident memory.
+// The Engine* cases run the whole "QM" command of the classic engine on the
+// same tables read with "READTK", solution report included.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,9 +12,11 @@
 #include <fstream>
 #include <numeric>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "classic/classic_engine.h"
 #include "classic/memory_budget.h"
 #include "classic/pi_chart.h"
 #include "classic/prime_implicants.h"
@@ -101,6 +105,46 @@ void minimise(benchmark::State& state, bool realistic, bool parsimonious) {
     state.counters["peak_MB"] = peakMemoryMegabytes();
 }
 
+// Discards what it is given.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+void engineQM(benchmark::State& state, bool realistic, bool parsimonious) {
+    const auto n = static_cast<unsigned>(state.range(0));
+    const Table table = makeTable(n, realistic, parsimonious);
+    std::ostringstream session;
+    session << "TTABLE\nDV Y\nIV";
+    for (unsigned i = 0; i < n; ++i) session << " C" << i;
+    session << "\nREADTK\n";
+    for (const MinimiserRow& row : table.input.rows) {
+        for (unsigned i = 0; i < n; ++i) session << (((row.ones >> i) & 1u) != 0 ? "1," : "0,");
+        session << (row.inTrueSet ? "1" : "0") << '\n';
+    }
+    session << "LGXENDOFDATA\n";
+    std::istringstream input(session.str());
+    NullBuffer discard;
+    std::ostream out(&discard);
+    std::ostringstream diagnostics;
+    setcalc::LineReader reader(input);
+    ClassicEngine engine(reader, out, diagnostics);
+    std::string line;
+    while (reader.read(line, 254) == setcalc::LineStatus::Ok) engine.executeClassicCommand(line);
+    for (const char* command : {"SUMMARY", "MINIMIZE", "1MAT 1"}) engine.executeClassicCommand(command);
+    if (parsimonious) engine.executeClassicCommand("-MAT L");
+    resetPeakMemory();
+    for (auto _ : state) engine.executeClassicCommand("QM");
+    const MinResult* result = engine.state().currentResult();
+    if (engine.state().stopped || result == nullptr) {
+        state.SkipWithError("minimiser stopped");
+        return;
+    }
+    state.counters["solution_terms"] = static_cast<double>(result->implicants.size());
+    state.counters["peak_MB"] = peakMemoryMegabytes();
+}
+
 void RealisticParsimonious(benchmark::State& state) { minimise(state, true, true); }
 void RealisticComplex(benchmark::State& state) { minimise(state, true, false); }
 void HardParsimonious(benchmark::State& state) { minimise(state, false, true); }
@@ -110,6 +154,14 @@ BENCHMARK(RealisticParsimonious)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMil
 BENCHMARK(RealisticComplex)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(HardParsimonious)->Arg(8)->Arg(10)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(HardComplex)->Arg(8)->Arg(10)->Arg(12)->Unit(benchmark::kMillisecond);
+
+void EngineRealisticParsimonious(benchmark::State& state) { engineQM(state, true, true); }
+void EngineHardParsimonious(benchmark::State& state) { engineQM(state, false, true); }
+void EngineHardComplex(benchmark::State& state) { engineQM(state, false, false); }
+
+BENCHMARK(EngineRealisticParsimonious)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineHardParsimonious)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineHardComplex)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
