@@ -152,14 +152,19 @@ proc checkSolution {title kind terms} {
     lassign [measures $terms] expected solution
     set rule [lsearch -exact $lines "[string repeat { } [expr {5 + [tcl::mathfunc::max {*}[lmap t $terms {string length $t}]]}]][string repeat {----------  } 3]"]
     check "$title: report header" [expr {$rule >= 0}]
+    # The rows come in the minimiser's order; match them by term.
+    set printed [dict create]
     set row [expr {$rule + 1}]
-    foreach term $terms measure $expected {
-        set line [lindex $lines $row]
+    while {$rule >= 0 && $row < [llength $lines] && ![string match "solution coverage: *" [lindex $lines $row]]} {
+        set fields [regexp -inline -all {\S+} [lindex $lines $row]]
+        dict set printed [lindex $fields 0] [lrange $fields 1 end]
         incr row
-        set fields [regexp -inline -all {\S+} $line]
-        check "$title: term $term" [expr {[lindex $fields 0] eq $term}] "(line \"$line\")"
-        foreach printed [lrange $fields 1 end] want $measure name {raw unique consistency} {
-            check "$title: $name of $term" [close6 $printed $want] "(printed $printed, expected $want)"
+    }
+    check "$title: terms" [expr {[lsort [dict keys $printed]] eq [lsort $terms]}] "(printed [dict keys $printed], expected $terms)"
+    foreach term $terms measure $expected {
+        if {![dict exists $printed $term]} continue
+        foreach value [dict get $printed $term] want $measure name {raw unique consistency} {
+            check "$title: $name of $term" [close6 $value $want] "(printed $value, expected $want)"
         }
     }
     set coverageLine [lindex $lines $row]
