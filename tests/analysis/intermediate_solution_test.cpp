@@ -115,7 +115,9 @@ const ui::Control& byText(const ui::Dialog& dialog, const std::string& text) {
 
 TEST(Dialog139, ColumnsUnderTheirHeadsRowsDownwardsButtonsCentredBelow) {
     IntermediateSolutionDialog dialog(kNames, "an outcome with a long name");
-    runDialog(dialog, "click 2\n");
+    std::ostringstream diagnostics;
+    ui::ScriptToolkit toolkit("click 2\n", diagnostics);  // outlives the resize below
+    dialog.doModal(toolkit);
     const ui::Rect present = byText(dialog, "Present").rect();
     const ui::Rect absent = byText(dialog, "Absent").rect();
     const ui::Rect either = byText(dialog, "Present or Absent").rect();
