@@ -6,12 +6,10 @@
 namespace setcalc::ui {
 namespace {
 
-GridControl numbered(int rows) {
-    GridControl grid(1005);
+void number(GridControl& grid, int rows) {
     grid.setColumnCount(2);
     grid.setRowCount(rows);
     for (int r = 0; r < rows; ++r) grid.setItemText(r, 0, std::to_string(r));
-    return grid;
 }
 
 std::vector<std::string> column0(const GridControl& grid) {
@@ -21,7 +19,8 @@ std::vector<std::string> column0(const GridControl& grid) {
 }
 
 TEST(GridDeleteRowsIf, RemovesTheChosenRowsAndFollowsTheFocus) {
-    GridControl grid = numbered(6);
+    GridControl grid(1005);
+    number(grid, 6);
     grid.setFocusCell(3, 1);
     // Every row is asked about before any moves: row 4 still reads "4".
     EXPECT_EQ(grid.deleteRowsIf([&](int r) { return r == 1 || grid.itemText(r, 0) == "4"; }), 2);
