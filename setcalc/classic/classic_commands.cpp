@@ -1,7 +1,9 @@
 // The classic engine's command table and the argument helpers of its handlers.
 #include "classic/classic_commands.h"
 
+#include "classic/minimise_commands.h"
 #include "classic/report_commands.h"
+#include "classic/result_commands.h"
 #include "classic/store_commands.h"
 #include "classic/words.h"
 
@@ -42,20 +44,20 @@ const CommandEntry kCommandTable[] = {
     {"CTABS", &commandCTabs},
     {"PRINT", &commandPrint},
     // Minimisation and the prime implicant chart.
-    {"MINIMIZE", &notYetAvailable},
-    {"0MAT", &notYetAvailable},
-    {"1MAT", &notYetAvailable},
-    {"-MAT", &notYetAvailable},
-    {"QM", &notYetAvailable},
-    {"PRINTCRISPSOL", &notYetAvailable},
-    {"ADDPRIME", &notYetAvailable},
+    {"MINIMIZE", &commandMinimize},
+    {"0MAT", &commandZeroMatrix},
+    {"1MAT", &commandOneMatrix},
+    {"-MAT", &commandDontCareMatrix},
+    {"QM", &commandQM},
+    {"PRINTCRISPSOL", &commandPrintCrispSol},
+    {"ADDPRIME", &commandAddPrime},
     // Intersection and union of tables.
     {"INTERSECT", &notYetAvailable},
     {"UNION", &notYetAvailable},
     // Result frequency reports.
-    {"MFFREQS", &notYetAvailable},
-    {"MFFOUT", &notYetAvailable},
-    {"SCFREQS", &notYetAvailable},
+    {"MFFREQS", &commandMFFreqs},
+    {"MFFOUT", &commandMFFOut},
+    {"SCFREQS", &commandSCFreqs},
     // Test parameters and tests.
     {"NCALPHA", &notYetAvailable},
     {"NCPOPP", &notYetAvailable},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classic/classic_table.h"
+#include "classic/pi_chart.h"
 
 namespace setcalc::classic {
 
@@ -113,25 +114,14 @@ struct MinResult {
     }
 };
 
-// The prime implicant chart one "QM" builds and frees.
+// The prime implicant chart one "QM" builds and frees: a row per implicant of
+// the result's list, a column per table row of the 1 matrix classes.
 struct PiChart {
-    struct Column {
-        ConfigRowList::const_iterator row;  // the table row it stands for
-        std::uint32_t coverCount = 0;       // undecided rows still covering it; 0 once settled
-    };
-    enum RowState : std::uint32_t { kRemoved = 0, kSelected = 1, kUndecided = 2 };
-    struct Row {
-        std::vector<bool> covered;  // by column
-        PrimeImplicant implicant;
-        std::uint32_t state = kUndecided;
-    };
-
     MinResult* result = nullptr;
     ClassicTable* table = nullptr;
-    std::uint32_t rows = 0;
-    std::uint32_t columns = 0;
-    std::vector<Column> columnList;
-    std::vector<Row> rowList;
+    std::vector<const ConfigRow*> columns;   // the table rows, in list order
+    std::vector<PrimeImplicant> implicants;  // the rows' implicants, in list order
+    ChartMatrix matrix;                      // cover bits, cover counts and row states
 };
 
 }  // namespace setcalc::classic

@@ -1,0 +1,130 @@
+// "QM" on a minimisation result; see minimiser.h.
+#include "classic/minimiser.h"
+
+#include <bit>
+
+#include "classic/prime_implicants.h"
+#include "classic/solution_report.h"
+
+namespace setcalc::classic {
+
+namespace {
+
+constexpr std::uint32_t kRemainderClassBit = 1u << kClassRemainder;
+
+}  // namespace
+
+void reportStop(std::ostream& out, MinResult& result, const char* message) {
+    result.clearImplicants();
+    out << message << "\n\n";
+    printAlgorithmBlock(out, result);
+    printSummaryBlock(out, result);
+    out << '\n';
+}
+
+bool runMinimiser(MinResult& result, std::ostream& out, MemoryBudget& budget) {
+    result.clearImplicants();
+    result.algorithm = "Quine-McCluskey";
+    const ClassicTable& table = *result.table;
+    // The 0 matrix plays no part: configurations are true or they are not.
+    const std::uint32_t trueClasses = result.oneMatrixClasses | result.dontCareMatrixClasses;
+    MinimiserInput input;
+    input.conditions = table.conditions;
+    input.dontCareConditions = table.dontCareConditions;
+    input.remaindersTrue = (trueClasses & kRemainderClassBit) != 0;
+    input.rows.reserve(table.crispRows.size());
+    for (const ConfigRow& row : table.crispRows)
+        input.rows.push_back({row.ones, row.zeros, row.dontCares, ((trueClasses >> row.codeClass) & 1u) != 0});
+    const MinimiserOutput found = findPrimeImplicants(input, budget);
+    switch (found.status) {
+        case MinimiserStatus::EmptyTrueSet:
+            reportStop(out, result, kEmptyMatrixMessage);
+            return false;
+        case MinimiserStatus::AllConfigurations:
+            reportStop(out, result, kFullMatrixMessage);
+            return false;
+        case MinimiserStatus::OutOfMemory:
+            reportStop(out, result, kTooLargeMessage);
+            return false;
+        case MinimiserStatus::Ok:
+            break;
+    }
+    for (const TermMasks& term : found.primes) {
+        PrimeImplicant implicant;
+        implicant.ones = term.ones;
+        implicant.zeros = term.zeros;
+        implicant.literals = static_cast<std::uint32_t>(std::popcount(term.ones | term.zeros));
+        implicant.selectionMark = kMarkEssential;
+        result.addImplicant(implicant);
+    }
+    return true;
+}
+
+std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget) {
+    PiChart chart;
+    chart.result = &result;
+    chart.table = result.table;
+    std::vector<TermMasks> columnTerms;
+    for (const ConfigRow& row : result.table->crispRows) {
+        if (((result.oneMatrixClasses >> row.codeClass) & 1u) == 0) continue;
+        chart.columns.push_back(&row);
+        columnTerms.push_back({row.ones, row.zeros});
+    }
+    std::vector<TermMasks> rowTerms;
+    for (const PrimeImplicant& implicant : result.implicants) {
+        chart.implicants.push_back(implicant);
+        rowTerms.push_back({implicant.ones, implicant.zeros});
+    }
+    std::optional<ChartMatrix> matrix = ChartMatrix::build(rowTerms, columnTerms, budget);
+    if (!matrix) return std::nullopt;
+    chart.matrix = std::move(*matrix);
+    return chart;
+}
+
+void selectImplicants(PiChart& chart) {
+    chart.matrix.reduce();
+    MinResult& result = *chart.result;
+    result.clearImplicants();
+    for (const ChartMatrix::Choice& choice : chart.matrix.automaticSelection()) {
+        PrimeImplicant implicant = chart.implicants[choice.row];
+        implicant.selectionMark = choice.mark;
+        result.addImplicant(implicant);
+    }
+}
+
+bool writeChartForFrontEnd(PiChart& chart, std::ostream& out) {
+    ChartMatrix& matrix = chart.matrix;
+    matrix.reduce();
+    MinResult& result = *chart.result;
+    result.clearImplicants();
+    bool undecided = false;
+    for (std::size_t r = 0; r < matrix.rowCount(); ++r) {
+        if (matrix.state(r) == ChartRowState::Selected) {
+            PrimeImplicant implicant = chart.implicants[r];
+            implicant.selectionMark = kMarkEssential;
+            result.addImplicant(implicant);
+        } else if (matrix.state(r) == ChartRowState::Undecided) {
+            undecided = true;
+        }
+    }
+    if (!undecided) return false;
+    const std::uint32_t n = chart.table->conditions;
+    out << "^createPIChart\n!getChartTerms\n";
+    for (std::size_t c = 0; c < matrix.columnCount(); ++c)
+        if (matrix.coverCount(c) != 0) out << termPattern(chart.columns[c]->ones, chart.columns[c]->zeros, n, '-') << '\n';
+    out << "@\n";
+    for (std::size_t r = 0; r < matrix.rowCount(); ++r) {
+        if (matrix.state(r) != ChartRowState::Undecided) continue;
+        const PrimeImplicant& implicant = chart.implicants[r];
+        out << "!getChartPI\n" << termPattern(implicant.ones, implicant.zeros, n, '-') << '\n';
+        for (std::size_t c = 0; c < matrix.columnCount(); ++c)
+            if (matrix.coverCount(c) != 0) out << (implicant.covers(*chart.columns[c]) ? "1" : "0") << '\n';
+        out << "@\n";
+    }
+    out << "!getChartSolution\n";
+    printSolutionList(out, result);
+    out << "@\n^showPIChart\n";
+    return true;
+}
+
+}  // namespace setcalc::classic

@@ -1,0 +1,44 @@
+// "QM" on a minimisation result: the prime implicants of its table, the
+// prime implicant chart, and the choice of implicants by the engine or by the
+// front end.
+#pragma once
+
+#include <optional>
+#include <ostream>
+
+#include "classic/memory_budget.h"
+#include "classic/min_result.h"
+
+namespace setcalc::classic {
+
+inline constexpr const char* kEmptyMatrixMessage = "*** ERROR(Quine-McCluskey): The 1 Matrix is Empty. ***";
+inline constexpr const char* kFullMatrixMessage =
+    "*** ERROR(Quine-McCluskey): The 1 Matrix Contains All Configurations. ***";
+inline constexpr const char* kTooLargeMessage =
+    "*** ERROR(Quine-McCluskey): Not Enough Memory for This Table. ***";
+
+// Replaces the result's implicant list by the prime implicants of its table
+// (mark 0, in increasing order of literal count) and sets its algorithm text.
+// Returns false when it stops without them, after printing why together with
+// the algorithm and summary blocks.
+bool runMinimiser(MinResult& result, std::ostream& out, MemoryBudget& budget);
+
+// The chart of the result's implicants over the table rows of its 1 matrix
+// classes; nothing when it would not fit in the budget.
+std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget);
+
+// Prints `message` and the blocks of a stopped minimisation, and empties the
+// result's implicant list.
+void reportStop(std::ostream& out, MinResult& result, const char* message);
+
+// Reduces the chart and rebuilds the result's list from it: the selected
+// implicants (mark 0), then the undecided ones alone (mark 1) or in groups
+// with the same columns (marks 2 and 3).
+void selectImplicants(PiChart& chart);
+
+// Reduces the chart and rebuilds the result's list from the selected
+// implicants only. When undecided implicants remain, writes the chart for the
+// front end and returns true.
+bool writeChartForFrontEnd(PiChart& chart, std::ostream& out);
+
+}  // namespace setcalc::classic

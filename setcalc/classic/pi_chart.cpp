@@ -1,0 +1,258 @@
+// The prime implicant chart's reduction. A column's bit is cleared only when
+// the column is settled, so the rows covering an unsettled column are always
+// the ones that covered it when the chart was made: the reduction reads those
+// cover lists instead of scanning every row.
+#include "classic/pi_chart.h"
+
+#include <bit>
+#include <cassert>
+#include <new>
+#include <unordered_map>
+
+#include "classic/bit_vector.h"
+
+namespace setcalc::classic {
+
+ChartMatrix::ChartMatrix(std::size_t rows, std::size_t columns)
+    : words_(BitVector::wordCount(columns)),
+      bits_(rows * words_, 0),
+      rowBitCounts_(rows, 0),
+      states_(rows, ChartRowState::Undecided),
+      coverCounts_(columns, 0),
+      pending_(columns) {}
+
+std::size_t ChartMatrix::estimateBytes(std::size_t rows, std::size_t columns) {
+    return rows * (BitVector::wordCount(columns) * sizeof(std::uint64_t) + sizeof(std::uint32_t) + 1) +
+           columns * (sizeof(std::uint32_t) + sizeof(std::size_t) + sizeof(std::vector<std::uint32_t>));
+}
+
+std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& implicants,
+                                              const std::vector<TermMasks>& columns, MemoryBudget& budget) {
+    const std::size_t base = estimateBytes(implicants.size(), columns.size());
+    if (!budget.fits(base)) return std::nullopt;
+    try {
+        ChartMatrix chart(implicants.size(), columns.size());
+        std::size_t covers = 0;
+        for (std::size_t r = 0; r < implicants.size(); ++r) {
+            const TermMasks& term = implicants[r];
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                if ((term.ones & ~columns[c].ones) == 0 && (term.zeros & ~columns[c].zeros) == 0) {
+                    chart.setCovers(r, c);
+                    // Each cover costs its list entry twice over while building.
+                    if ((++covers & 0xFFFF) == 0 && !budget.fits(base + covers * 3 * sizeof(std::uint32_t)))
+                        return std::nullopt;
+                }
+            }
+        }
+        if (!budget.fits(base + covers * 3 * sizeof(std::uint32_t))) return std::nullopt;
+        chart.finishBuilding();
+        return chart;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+void ChartMatrix::setCovers(std::size_t row, std::size_t column) {
+    assert(pending_[column].empty() || pending_[column].back() < row);
+    bits_[row * words_ + column / 64] |= std::uint64_t{1} << (column % 64);
+    ++rowBitCounts_[row];
+    ++coverCounts_[column];
+    pending_[column].push_back(static_cast<std::uint32_t>(row));
+}
+
+void ChartMatrix::finishBuilding() {
+    coverStart_.assign(columnCount() + 1, 0);
+    std::size_t total = 0;
+    for (std::size_t c = 0; c < columnCount(); ++c) {
+        coverStart_[c] = total;
+        total += pending_[c].size();
+    }
+    coverStart_[columnCount()] = total;
+    coverRows_.reserve(total + 1);
+    for (std::vector<std::uint32_t>& list : pending_) {
+        coverRows_.insert(coverRows_.end(), list.begin(), list.end());
+        std::vector<std::uint32_t>().swap(list);
+    }
+    // One spare entry keeps rowsEnd valid for an empty chart.
+    coverRows_.push_back(0);
+    pending_.clear();
+}
+
+void ChartMatrix::clearBit(std::size_t row, std::size_t column) {
+    std::uint64_t& word = bits_[row * words_ + column / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (column % 64);
+    if ((word & bit) != 0) {
+        word &= ~bit;
+        --rowBitCounts_[row];
+    }
+}
+
+void ChartMatrix::reduce() {
+    for (;;) {
+        bool changed = selectEssentialRows();
+        changed = settleDominatingColumns() || changed;
+        changed = removeDominatedRows() || changed;
+        if (!changed) break;
+    }
+}
+
+bool ChartMatrix::selectEssentialRows() {
+    bool changed = false;
+    for (std::size_t i = 0; i < columnCount(); ++i) {
+        if (coverCounts_[i] != 1) continue;
+        std::size_t selected = rowCount();
+        for (const std::uint32_t* r = rowsBegin(i); r != rowsEnd(i); ++r) {
+            if (states_[*r] == ChartRowState::Undecided && covers(*r, i)) {
+                selected = *r;
+                break;
+            }
+        }
+        assert(selected < rowCount());
+        if (selected >= rowCount()) continue;
+        states_[selected] = ChartRowState::Selected;
+        changed = true;
+        // The other undecided rows lose every column the selected row covers;
+        // a row left with none is removed, and those columns are settled.
+        const std::uint64_t* bits = rowBits(selected);
+        for (std::size_t w = 0; w < words_; ++w) {
+            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
+                const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                for (const std::uint32_t* r = rowsBegin(j); r != rowsEnd(j); ++r) {
+                    if (*r == selected || states_[*r] != ChartRowState::Undecided || !covers(*r, j)) continue;
+                    clearBit(*r, j);
+                    if (rowBitCounts_[*r] == 0) states_[*r] = ChartRowState::Removed;
+                }
+                coverCounts_[j] = 0;
+            }
+        }
+    }
+    return changed;
+}
+
+bool ChartMatrix::settleDominatingColumns() {
+    bool changed = false;
+    auto settle = [this](std::size_t column) {
+        coverCounts_[column] = 0;
+        for (const std::uint32_t* r = rowsBegin(column); r != rowsEnd(column); ++r) clearBit(*r, column);
+    };
+    for (std::size_t i = 0; i < columnCount(); ++i) {
+        if (coverCounts_[i] == 0) continue;
+        for (std::size_t c = i + 1; c < columnCount(); ++c) {
+            if (coverCounts_[c] == 0) continue;
+            // The rows covering each column, whatever their state, are its
+            // cover list (see the file comment). One walk over both sorted
+            // lists tells whether either is contained in the other.
+            const std::uint32_t* a = rowsBegin(i);
+            const std::uint32_t* aEnd = rowsEnd(i);
+            const std::uint32_t* b = rowsBegin(c);
+            const std::uint32_t* bEnd = rowsEnd(c);
+            bool iInC = aEnd - a <= bEnd - b;
+            bool cInI = bEnd - b <= aEnd - a;
+            while ((iInC || cInI) && a != aEnd && b != bEnd) {
+                if (*a == *b) {
+                    ++a;
+                    ++b;
+                } else if (*a < *b) {
+                    iInC = false;  // *a covers i but not c
+                    ++a;
+                } else {
+                    cInI = false;
+                    ++b;
+                }
+            }
+            if (a != aEnd) iInC = false;
+            if (b != bEnd) cInI = false;
+            if (iInC) {
+                settle(c);
+                changed = true;
+            } else if (cInI) {
+                settle(i);
+                changed = true;
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
+bool ChartMatrix::removeDominatedRows() {
+    // Removing a row whose columns are a proper subset of another undecided
+    // row's never makes another row maximal or not, so the pairwise
+    // comparisons remove exactly the rows that are not maximal among the
+    // undecided rows, whatever the order; those are found first and removed
+    // together.
+    bool anyWithColumns = false;
+    for (std::size_t r = 0; r < rowCount(); ++r)
+        if (states_[r] == ChartRowState::Undecided && rowBitCounts_[r] > 0) anyWithColumns = true;
+    std::vector<std::size_t> dominated;
+    for (std::size_t b = 0; b < rowCount(); ++b) {
+        if (states_[b] != ChartRowState::Undecided) continue;
+        if (rowBitCounts_[b] == 0) {
+            if (anyWithColumns) dominated.push_back(b);
+            continue;
+        }
+        // Any row containing b's columns covers b's least covered column.
+        const std::uint64_t* bits = rowBits(b);
+        std::size_t rarest = columnCount();
+        for (std::size_t w = 0; w < words_; ++w) {
+            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
+                const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                if (rarest == columnCount() || coverCounts_[j] < coverCounts_[rarest]) rarest = j;
+            }
+        }
+        for (const std::uint32_t* a = rowsBegin(rarest); a != rowsEnd(rarest); ++a) {
+            if (*a == b || states_[*a] != ChartRowState::Undecided || rowBitCounts_[*a] <= rowBitCounts_[b])
+                continue;
+            const std::uint64_t* other = rowBits(*a);
+            bool contained = true;
+            for (std::size_t w = 0; w < words_ && contained; ++w) contained = (bits[w] & ~other[w]) == 0;
+            if (contained) {
+                dominated.push_back(b);
+                break;
+            }
+        }
+    }
+    for (std::size_t b : dominated) {
+        states_[b] = ChartRowState::Removed;
+        const std::uint64_t* bits = rowBits(b);
+        for (std::size_t w = 0; w < words_; ++w)
+            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
+                --coverCounts_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
+    }
+    return !dominated.empty();
+}
+
+std::vector<ChartMatrix::Choice> ChartMatrix::automaticSelection() const {
+    std::vector<Choice> choices;
+    for (std::size_t r = 0; r < rowCount(); ++r)
+        if (states_[r] == ChartRowState::Selected) choices.push_back({r, 0});
+    // Undecided rows with equal columns, in row order, found by hashing.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> byColumns;
+    auto hashOf = [this](std::size_t r) {
+        std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+        const std::uint64_t* bits = rowBits(r);
+        for (std::size_t w = 0; w < words_; ++w) h = (h ^ bits[w]) * 0x100000001b3ULL + (h >> 29);
+        return h;
+    };
+    for (std::size_t r = 0; r < rowCount(); ++r)
+        if (states_[r] == ChartRowState::Undecided) byColumns[hashOf(r)].push_back(r);
+    std::vector<bool> taken(rowCount(), false);
+    for (std::size_t a = 0; a < rowCount(); ++a) {
+        if (states_[a] != ChartRowState::Undecided || taken[a]) continue;
+        bool grouped = false;
+        for (std::size_t b : byColumns[hashOf(a)]) {
+            if (b <= a || taken[b]) continue;
+            bool same = true;
+            for (std::size_t w = 0; w < words_ && same; ++w) same = rowBits(a)[w] == rowBits(b)[w];
+            if (!same) continue;
+            if (!grouped) choices.push_back({a, 2});
+            grouped = true;
+            choices.push_back({b, 3});
+            taken[b] = true;
+        }
+        if (!grouped) choices.push_back({a, 1});
+    }
+    return choices;
+}
+
+}  // namespace setcalc::classic

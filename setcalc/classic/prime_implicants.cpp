@@ -1,0 +1,505 @@
+// The minimiser's prime implicants. The combination rounds pair each term with
+// the terms that differ from it in one negated literal made plain; those
+// partners are looked up by hashing instead of scanning whole groups. When the
+// true set is nearly everything, the prime implicants are found directly as the
+// maximal terms that avoid every configuration outside it, and put into the
+// rounds' order afterwards.
+#include "classic/prime_implicants.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <new>
+#include <utility>
+
+#include "classic/bit_vector.h"
+
+namespace setcalc::classic {
+
+namespace {
+
+// Terms travel as one 64-bit key: ones in the low half, zeros in the high half.
+// Conditions stop at bit 28, so no key equals kEmptyKey.
+using TermKey = std::uint64_t;
+constexpr TermKey kEmptyKey = ~TermKey{0};
+
+TermKey keyOf(std::uint32_t ones, std::uint32_t zeros) { return ones | (TermKey{zeros} << 32); }
+std::uint32_t onesOf(TermKey key) { return static_cast<std::uint32_t>(key); }
+std::uint32_t zerosOf(TermKey key) { return static_cast<std::uint32_t>(key >> 32); }
+
+std::uint64_t mixKey(TermKey key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    key *= 0xc4ceb9fe1a85ec53ULL;
+    key ^= key >> 33;
+    return key;
+}
+
+// Open-addressing map from term keys to positions. May throw std::bad_alloc.
+class TermIndex {
+public:
+    TermIndex() { slots_.assign(16, Slot{}); }
+
+    // The position stored for `key`, or kAbsent.
+    static constexpr std::uint32_t kAbsent = ~std::uint32_t{0};
+    std::uint32_t find(TermKey key) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = mixKey(key) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].key == key) return slots_[i].position;
+            if (slots_[i].key == kEmptyKey) return kAbsent;
+        }
+    }
+
+    // Stores `position` for `key` unless the key is there; true when stored.
+    bool insert(TermKey key, std::uint32_t position) {
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = mixKey(key) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].key == key) return false;
+            if (slots_[i].key == kEmptyKey) {
+                slots_[i] = Slot{key, position};
+                ++size_;
+                return true;
+            }
+        }
+    }
+
+    std::size_t memoryBytes() const { return slots_.size() * sizeof(Slot); }
+
+private:
+    struct Slot {
+        TermKey key = kEmptyKey;
+        std::uint32_t position = 0;
+    };
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2, Slot{});
+        old.swap(slots_);
+        size_ = 0;
+        for (const Slot& slot : old)
+            if (slot.key != kEmptyKey) insert(slot.key, slot.position);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
+// Thrown inside this file only, when the work outgrows the budget.
+struct BudgetExceeded {};
+
+// The combination rounds, with the order of the plain loops: within a round,
+// group by group; within a group, term by term; a term's new combinations in
+// the order its partners stand in the next group; every new term placed at its
+// first appearance.
+class Rounds {
+public:
+    Rounds(unsigned conditions, MemoryBudget& budget, std::size_t baseBytes)
+        : n_(conditions), budget_(budget), baseBytes_(baseBytes), primesByLiterals_(conditions + 1) {}
+
+    // Runs every round on the starting terms, given in order.
+    std::vector<TermMasks> run(const std::vector<TermKey>& startingTerms) {
+        Round current = makeRound();
+        // A repeated starting term pairs and combines exactly as its first
+        // copy does, so only the first copy matters.
+        for (TermKey key : startingTerms) place(current, key);
+        for (;;) {
+            Round next = makeRound();
+            const bool combinedAny = runRound(current, next);
+            if (!combinedAny) break;
+            current = std::move(next);
+            liveTerms_ = current.terms;
+        }
+        std::vector<TermMasks> primes;
+        for (unsigned literals = 1; literals <= n_; ++literals)
+            for (TermKey key : primesByLiterals_[literals]) primes.push_back({onesOf(key), zerosOf(key)});
+        return primes;
+    }
+
+private:
+    struct Round {
+        std::vector<std::vector<TermKey>> groups;  // by number of ones
+        std::vector<std::vector<std::uint8_t>> combined;
+        TermIndex index;  // term -> position in its group
+        std::size_t terms = 0;
+    };
+
+    Round makeRound() const {
+        Round round;
+        round.groups.resize(n_ + 1);
+        round.combined.resize(n_ + 1);
+        return round;
+    }
+
+    void place(Round& round, TermKey key) {
+        const auto k = static_cast<unsigned>(std::popcount(onesOf(key)));
+        if (!round.index.insert(key, static_cast<std::uint32_t>(round.groups[k].size()))) return;
+        round.groups[k].push_back(key);
+        round.combined[k].push_back(0);
+        ++round.terms;
+        if ((++liveTerms_ & 0xFFFF) == 0) checkBudget();
+    }
+
+    // One round: combines the terms of `current` into `next` and files the
+    // terms that combined with nothing as prime implicants. True when
+    // something combined.
+    bool runRound(Round& current, Round& next) {
+        bool combinedAny = false;
+        struct Partner {
+            std::uint32_t position;
+            std::uint32_t condition;
+        };
+        std::vector<Partner> partners;
+        partners.reserve(n_);
+        for (unsigned k = 0; k <= n_; ++k) {
+            std::vector<TermKey>& group = current.groups[k];
+            for (std::size_t p = 0; p < group.size(); ++p) {
+                const TermKey r = group[p];
+                if (k < n_) {
+                    const std::uint32_t ones = onesOf(r);
+                    const std::uint32_t zeros = zerosOf(r);
+                    partners.clear();
+                    for (std::uint32_t rest = zeros; rest != 0; rest &= rest - 1) {
+                        const std::uint32_t bit = rest & (~rest + 1);
+                        const std::uint32_t at = current.index.find(keyOf(ones | bit, zeros & ~bit));
+                        if (at != TermIndex::kAbsent) partners.push_back({at, bit});
+                    }
+                    // Partners in the order they stand in the next group; with
+                    // starting terms in configuration order they already do.
+                    for (std::size_t i = 1; i < partners.size(); ++i)
+                        for (std::size_t j = i; j > 0 && partners[j].position < partners[j - 1].position; --j)
+                            std::swap(partners[j], partners[j - 1]);
+                    for (const Partner& s : partners) {
+                        current.combined[k][p] = 1;
+                        current.combined[k + 1][s.position] = 1;
+                        combinedAny = true;
+                        place(next, keyOf(ones, zeros & ~s.condition));
+                    }
+                }
+                if (current.combined[k][p] == 0) addPrime(r);
+            }
+        }
+        return combinedAny;
+    }
+
+    void addPrime(TermKey key) {
+        if (!primeIndex_.insert(key, 0)) return;
+        const auto literals = static_cast<unsigned>(std::popcount(onesOf(key) | zerosOf(key)));
+        primesByLiterals_[literals].push_back(key);
+        if ((++primeCount_ & 0xFFFF) == 0) checkBudget();
+    }
+
+    void checkBudget() {
+        // Each live term costs its key, its mark and up to four index slots
+        // (the index doubles when half full); vectors may hold twice their size.
+        const std::size_t perTerm = 2 * sizeof(TermKey) + 2 + 4 * 16;
+        const std::size_t bytes = baseBytes_ + liveTerms_ * perTerm + primeCount_ * (2 * sizeof(TermKey) + 4 * 16);
+        if (!budget_.fits(bytes)) throw BudgetExceeded{};
+    }
+
+    unsigned n_;
+    MemoryBudget& budget_;
+    std::size_t baseBytes_;
+    std::vector<std::vector<TermKey>> primesByLiterals_;
+    TermIndex primeIndex_;
+    std::size_t primeCount_ = 0;
+    std::size_t liveTerms_ = 0;  // terms of the current and the next round
+};
+
+// Enumerates the maximal terms that contain none of the given configurations
+// (the configurations outside the true set). A term avoids a configuration
+// when one of its literals is false there, so these terms are the minimal sets
+// of literals, no condition taken both ways, that hit every configuration.
+// Depth-first: take a configuration no chosen literal hits yet, branch on the
+// literals that would hit it, and keep a set only while each of its literals
+// is the only one to hit some configuration.
+class Transversals {
+public:
+    Transversals(unsigned conditions, std::vector<std::uint32_t> points, MemoryBudget& budget,
+                 std::size_t baseBytes)
+        : n_(conditions),
+          full_(conditions == 32 ? ~0u : (1u << conditions) - 1),
+          points_(std::move(points)),
+          words_(BitVector::wordCount(points_.size())),
+          budget_(budget),
+          baseBytes_(baseBytes) {
+        const std::size_t bytes = baseBytes_ + points_.size() * sizeof(std::uint32_t) +
+                                  (2 * n_ + (n_ + 1) * (n_ + 1)) * words_ * sizeof(std::uint64_t);
+        if (!budget_.fits(bytes)) throw BudgetExceeded{};
+        workBytes_ = bytes;
+        hits_.assign(2 * n_ * words_, 0);
+        for (std::size_t p = 0; p < points_.size(); ++p) {
+            for (unsigned i = 0; i < n_; ++i) {
+                // The plain literal of i is false where i is 0, the negated one where it is 1.
+                const unsigned literal = ((points_[p] >> i) & 1u) != 0 ? negatedLiteral(i) : plainLiteral(i);
+                hits_[literal * words_ + p / 64] |= std::uint64_t{1} << (p % 64);
+            }
+        }
+        uncovered_.assign((n_ + 1) * words_, 0);
+        for (std::size_t p = 0; p < points_.size(); ++p) uncovered_[p / 64] |= std::uint64_t{1} << (p % 64);
+        critical_.assign((n_ + 1) * n_ * words_, 0);
+    }
+
+    std::vector<TermMasks> run() {
+        candidatePlain_ = full_;
+        candidateNegated_ = full_;
+        search(0);
+        return std::move(primes_);
+    }
+
+private:
+    static unsigned plainLiteral(unsigned condition) { return 2 * condition + 1; }
+    static unsigned negatedLiteral(unsigned condition) { return 2 * condition; }
+
+    std::uint64_t* uncoveredAt(unsigned depth) { return &uncovered_[depth * words_]; }
+    std::uint64_t* criticalAt(unsigned depth, unsigned member) {
+        return &critical_[(depth * n_ + member) * words_];
+    }
+    const std::uint64_t* hitsOf(unsigned literal) const { return &hits_[literal * words_]; }
+
+    void search(unsigned depth) {
+        const std::uint64_t* uncovered = uncoveredAt(depth);
+        const std::uint32_t freeConditions = full_ & ~(plain_ | negated_);
+        // The uncovered configuration with the fewest candidate literals keeps
+        // the branching narrow; looking at a few hundred is enough to find one.
+        int best = -1;
+        std::uint32_t bestPoint = 0;
+        std::size_t looked = 0;
+        for (std::size_t w = 0; w < words_ && best != 0 && looked < kPointsToCompare; ++w) {
+            for (std::uint64_t bits = uncovered[w]; bits != 0 && looked < kPointsToCompare; bits &= bits - 1) {
+                const std::uint32_t point = points_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+                const int count = std::popcount(
+                    ((~point & candidatePlain_) | (point & candidateNegated_)) & freeConditions);
+                ++looked;
+                if (best < 0 || count < best) {
+                    best = count;
+                    bestPoint = point;
+                    if (count <= 1) break;
+                }
+            }
+            if (best >= 0 && best <= 1) break;
+        }
+        if (best < 0) {
+            primes_.push_back({plain_, negated_});
+            if ((primes_.size() & 0xFFFF) == 0 &&
+                !budget_.fits(workBytes_ + primes_.capacity() * sizeof(TermMasks)))
+                throw BudgetExceeded{};
+            return;
+        }
+        if (best == 0) return;
+        const std::uint32_t branchPlain = ~bestPoint & candidatePlain_ & freeConditions;
+        const std::uint32_t branchNegated = bestPoint & candidateNegated_ & freeConditions;
+        candidatePlain_ &= ~branchPlain;
+        candidateNegated_ &= ~branchNegated;
+        for (std::uint32_t rest = branchPlain | branchNegated; rest != 0; rest &= rest - 1) {
+            const auto condition = static_cast<unsigned>(std::countr_zero(rest));
+            const std::uint32_t bit = 1u << condition;
+            const bool plain = (branchPlain & bit) != 0;
+            const std::uint64_t* hits = hitsOf(plain ? plainLiteral(condition) : negatedLiteral(condition));
+            if (extend(depth, hits)) {
+                (plain ? plain_ : negated_) |= bit;
+                search(depth + 1);
+                (plain ? plain_ : negated_) &= ~bit;
+            }
+            // Later branches may use this literal again; the sets that hold
+            // it together with a later one are found there.
+            (plain ? candidatePlain_ : candidateNegated_) |= bit;
+        }
+    }
+
+    // Fills the state of depth + 1 for adding the literal with `hits`; false
+    // when an earlier literal would no longer be the only one to hit anything.
+    bool extend(unsigned depth, const std::uint64_t* hits) {
+        const std::uint64_t* uncovered = uncoveredAt(depth);
+        for (unsigned member = 0; member < depth; ++member) {
+            const std::uint64_t* from = criticalAt(depth, member);
+            std::uint64_t* to = criticalAt(depth + 1, member);
+            std::uint64_t any = 0;
+            for (std::size_t w = 0; w < words_; ++w) {
+                to[w] = from[w] & ~hits[w];
+                any |= to[w];
+            }
+            if (any == 0) return false;
+        }
+        std::uint64_t* critical = criticalAt(depth + 1, depth);
+        std::uint64_t* next = uncoveredAt(depth + 1);
+        for (std::size_t w = 0; w < words_; ++w) {
+            critical[w] = uncovered[w] & hits[w];
+            next[w] = uncovered[w] & ~hits[w];
+        }
+        return true;
+    }
+
+    static constexpr std::size_t kPointsToCompare = 256;
+
+    unsigned n_;
+    std::uint32_t full_;
+    std::vector<std::uint32_t> points_;
+    std::size_t words_;
+    MemoryBudget& budget_;
+    std::size_t baseBytes_;
+    std::size_t workBytes_ = 0;
+    std::vector<std::uint64_t> hits_;       // per literal, the points it hits
+    std::vector<std::uint64_t> uncovered_;  // per depth, the points no chosen literal hits
+    std::vector<std::uint64_t> critical_;   // per depth and member, the points only that member hits
+    std::uint32_t candidatePlain_ = 0;
+    std::uint32_t candidateNegated_ = 0;
+    std::uint32_t plain_ = 0;
+    std::uint32_t negated_ = 0;
+    std::vector<TermMasks> primes_;
+};
+
+// The direct search pays per configuration outside the true set, the rounds per
+// term they make; the direct search wins by far once the true set is nearly
+// everything.
+bool preferTransversals(std::size_t trueCount, std::size_t outsideCount) {
+    return outsideCount * 8 <= trueCount && outsideCount <= (std::size_t{1} << 20);
+}
+
+MinimiserOutput primesFromOrderedSet(unsigned n, const BitVector& startSet, std::size_t startCount,
+                                     MemoryBudget& budget, PrimeSearch search, std::size_t baseBytes) {
+    MinimiserOutput output;
+    const std::size_t configurations = startSet.size();
+    const std::size_t outside = configurations - startCount;
+    const bool direct = search == PrimeSearch::Transversals ||
+                        (search == PrimeSearch::Automatic && preferTransversals(startCount, outside));
+    if (direct) {
+        std::vector<std::uint32_t> points;
+        if (!budget.fits(baseBytes + outside * sizeof(std::uint32_t))) throw BudgetExceeded{};
+        points.reserve(outside);
+        for (std::size_t c = 0; c < configurations; ++c)
+            if (!startSet.test(c)) points.push_back(static_cast<std::uint32_t>(c));
+        Transversals transversals(n, std::move(points), budget, baseBytes);
+        output.primes = transversals.run();
+        std::sort(output.primes.begin(), output.primes.end(),
+                  [n](const TermMasks& a, const TermMasks& b) { return comesBeforeInRounds(a, b, n); });
+    } else {
+        const std::uint32_t full = (1u << n) - 1;
+        std::vector<TermKey> terms;
+        if (!budget.fits(baseBytes + startCount * sizeof(TermKey))) throw BudgetExceeded{};
+        terms.reserve(startCount);
+        startSet.forEachSetBit([&](std::size_t c) {
+            const auto ones = static_cast<std::uint32_t>(c);
+            terms.push_back(keyOf(ones, full & ~ones));
+        });
+        Rounds rounds(n, budget, baseBytes + terms.size() * sizeof(TermKey));
+        output.primes = rounds.run(terms);
+    }
+    return output;
+}
+
+MinimiserOutput findFromConfigurations(const MinimiserInput& input, MemoryBudget& budget, PrimeSearch search) {
+    const unsigned n = input.conditions;
+    const std::size_t configurations = std::size_t{1} << n;
+    MinimiserOutput output;
+    std::size_t baseBytes = 2 * BitVector::wordCount(configurations) * sizeof(std::uint64_t);
+    if (!budget.fits(baseBytes)) throw BudgetExceeded{};
+    BitVector trueSet(configurations);
+    {
+        BitVector seen(configurations);
+        for (const MinimiserRow& row : input.rows) {
+            BitVector& target = row.inTrueSet ? trueSet : seen;
+            // Every configuration the row stands for: its ones plus any subset
+            // of its don't-care conditions.
+            for (std::uint32_t extra = row.dontCares;; extra = (extra - 1) & row.dontCares) {
+                target.set(row.ones | extra);
+                if (extra == 0) break;
+            }
+        }
+        if (input.remaindersTrue) {
+            std::vector<std::uint64_t>& words = trueSet.words();
+            const std::vector<std::uint64_t>& seenWords = seen.words();
+            for (std::size_t w = 0; w < words.size(); ++w) words[w] |= ~seenWords[w];
+            if (configurations % 64 != 0) words.back() &= (std::uint64_t{1} << (configurations % 64)) - 1;
+        }
+    }
+    baseBytes /= 2;
+    const std::size_t startCount = trueSet.count();
+    if (startCount == 0) {
+        output.status = MinimiserStatus::EmptyTrueSet;
+        return output;
+    }
+    if (startCount >= configurations) {
+        output.status = MinimiserStatus::AllConfigurations;
+        return output;
+    }
+    return primesFromOrderedSet(n, trueSet, startCount, budget, search, baseBytes);
+}
+
+MinimiserOutput findFromRows(const MinimiserInput& input, MemoryBudget& budget, PrimeSearch search) {
+    const unsigned n = input.conditions;
+    const std::size_t configurations = std::size_t{1} << n;
+    const std::uint32_t full = static_cast<std::uint32_t>(configurations - 1);
+    MinimiserOutput output;
+    std::vector<TermKey> terms;
+    bool ordered = true;
+    for (const MinimiserRow& row : input.rows) {
+        if (!row.inTrueSet) continue;
+        const bool complete = (row.ones & row.zeros) == 0 && (row.ones | row.zeros) == full;
+        if (!complete || (!terms.empty() && onesOf(terms.back()) >= row.ones)) ordered = false;
+        terms.push_back(keyOf(row.ones, row.zeros));
+    }
+    if (terms.empty()) {
+        output.status = MinimiserStatus::EmptyTrueSet;
+        return output;
+    }
+    if (terms.size() >= configurations) {
+        output.status = MinimiserStatus::AllConfigurations;
+        return output;
+    }
+    const std::size_t baseBytes = terms.size() * sizeof(TermKey);
+    if (!budget.fits(baseBytes)) throw BudgetExceeded{};
+    if (ordered) {
+        const std::size_t outside = configurations - terms.size();
+        if (search == PrimeSearch::Transversals ||
+            (search == PrimeSearch::Automatic && preferTransversals(terms.size(), outside))) {
+            if (!budget.fits(baseBytes + BitVector::wordCount(configurations) * sizeof(std::uint64_t)))
+                throw BudgetExceeded{};
+            BitVector startSet(configurations);
+            for (TermKey key : terms) startSet.set(onesOf(key));
+            return primesFromOrderedSet(n, startSet, terms.size(), budget, PrimeSearch::Transversals, baseBytes);
+        }
+    }
+    Rounds rounds(n, budget, baseBytes);
+    output.primes = rounds.run(terms);
+    return output;
+}
+
+}  // namespace
+
+bool comesBeforeInRounds(const TermMasks& a, const TermMasks& b, unsigned conditions) {
+    const int literalsA = std::popcount(a.ones | a.zeros);
+    const int literalsB = std::popcount(b.ones | b.zeros);
+    if (literalsA != literalsB) return literalsA < literalsB;
+    const int plainA = std::popcount(a.ones);
+    const int plainB = std::popcount(b.ones);
+    if (plainA != plainB) return plainA < plainB;
+    if (a.ones != b.ones) return a.ones < b.ones;
+    const std::uint32_t full = conditions >= 32 ? ~0u : (1u << conditions) - 1;
+    const std::uint32_t absentA = full & ~(a.ones | a.zeros);
+    const std::uint32_t absentB = full & ~(b.ones | b.zeros);
+    // Two sorted lists of equal length first differ where the smallest
+    // condition in only one of them stands; the list holding it is smaller.
+    const std::uint32_t differ = absentA ^ absentB;
+    return (absentA & differ & (~differ + 1)) != 0;
+}
+
+MinimiserOutput findPrimeImplicants(const MinimiserInput& input, MemoryBudget& budget, PrimeSearch search) {
+    assert(input.conditions <= kMaxMinimiserConditions);
+    MinimiserOutput output;
+    if (input.conditions > kMaxMinimiserConditions) {
+        output.status = MinimiserStatus::OutOfMemory;
+        return output;
+    }
+    try {
+        if (input.dontCareConditions || input.remaindersTrue) return findFromConfigurations(input, budget, search);
+        return findFromRows(input, budget, search);
+    } catch (const BudgetExceeded&) {
+    } catch (const std::bad_alloc&) {
+    }
+    output.primes.clear();
+    output.status = MinimiserStatus::OutOfMemory;
+    return output;
+}
+
+}  // namespace setcalc::classic

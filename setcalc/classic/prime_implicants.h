@@ -1,0 +1,79 @@
+// The prime implicants of the minimiser: the starting terms taken from the
+// table, and the combination rounds that turn them into prime implicants, in
+// the order the rounds find them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "classic/memory_budget.h"
+
+namespace setcalc::classic {
+
+// A conjunction of literals: conditions in `ones` appear plainly, conditions in
+// `zeros` negated, the others not at all.
+struct TermMasks {
+    std::uint32_t ones = 0;
+    std::uint32_t zeros = 0;
+
+    bool operator==(const TermMasks&) const = default;
+};
+
+// One table row as the minimiser sees it.
+struct MinimiserRow {
+    std::uint32_t ones = 0;
+    std::uint32_t zeros = 0;
+    std::uint32_t dontCares = 0;
+    bool inTrueSet = false;  // its class is in the 1 or the - matrix classes
+};
+
+struct MinimiserInput {
+    unsigned conditions = 0;          // n, at most kMaxMinimiserConditions
+    std::vector<MinimiserRow> rows;   // in the table's list order
+    bool dontCareConditions = false;  // the table has read a don't-care condition value
+    bool remaindersTrue = false;      // class L is in the true set
+};
+
+inline constexpr unsigned kMaxMinimiserConditions = 29;
+
+enum class MinimiserStatus {
+    Ok,
+    EmptyTrueSet,       // no starting term
+    AllConfigurations,  // as many starting terms as configurations, or more
+    OutOfMemory,        // the work would not fit in the memory budget
+};
+
+// How the prime implicants are found. Both give the same terms in the same
+// order; Automatic picks the faster. The direct search applies only when the
+// starting terms come in increasing order of configuration; otherwise the
+// rounds run whatever is asked.
+enum class PrimeSearch {
+    Automatic,
+    Rounds,       // the combination rounds, term by term
+    Transversals  // the maximal terms that avoid every configuration outside the true set
+};
+
+struct MinimiserOutput {
+    MinimiserStatus status = MinimiserStatus::Ok;
+    // In increasing order of literal count and, within one count, in the order
+    // the rounds find them. Terms without literals are left out.
+    std::vector<TermMasks> primes;
+};
+
+// Finds the prime implicants of the starting terms of `input`:
+// - with don't-care conditions in the table, or remainders in the true set,
+//   every configuration that is true, or (with remainders in the true set) that
+//   no row shows, in increasing order of configuration number;
+// - otherwise the rows in the true set, in list order.
+// The status tells why no prime implicants were found.
+MinimiserOutput findPrimeImplicants(const MinimiserInput& input, MemoryBudget& budget,
+                                    PrimeSearch search = PrimeSearch::Automatic);
+
+// The order in which the rounds find prime implicants of one literal count
+// when the starting terms come in increasing order of configuration number:
+// by the number of plain conditions, then the plain conditions read as a binary
+// number, then the absent conditions in increasing order, compared position by
+// position. Terms of different literal counts compare by literal count.
+bool comesBeforeInRounds(const TermMasks& a, const TermMasks& b, unsigned conditions);
+
+}  // namespace setcalc::classic

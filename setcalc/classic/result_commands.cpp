@@ -1,0 +1,42 @@
+// Handlers of the result frequency reports; see result_commands.h.
+#include "classic/result_commands.h"
+
+#include "classic/result_frequencies.h"
+
+namespace setcalc::classic {
+
+void commandMFFreqs(CommandContext& context) {
+    ClassicTable* table = context.requireTable();
+    MinResult* result = table == nullptr ? nullptr : context.requireResult();
+    if (result == nullptr) return;
+    const bool dontCareDetail = context.upperRest() == "DC";
+    printMinimisedFunctionFrequencies(context.out, *table, *result, dontCareDetail, std::string());
+}
+
+void commandMFFOut(CommandContext& context) {
+    ClassicTable* table = context.requireTable();
+    MinResult* result = table == nullptr ? nullptr : context.requireResult();
+    if (result == nullptr) return;
+    // The report is complete either way; only the file can fail.
+    if (!printMinimisedFunctionFrequencies(context.out, *table, *result, false, context.rest))
+        context.diagnose("could not write \"" + context.rest + "\"");
+}
+
+void commandSCFreqs(CommandContext& context) {
+    ClassicTable* table = context.requireTable();
+    MinResult* result = table == nullptr ? nullptr : context.requireResult();
+    if (result == nullptr) return;
+    if (table->fuzzy) {
+        context.diagnose("ignored: the current table is fuzzy");
+        return;
+    }
+    // Each of the three numbers keeps its default when its word is not a number.
+    std::uint32_t sizes[3] = {1, 30, 0};
+    for (std::uint32_t& value : sizes) value = context.nextWholeNumber().value_or(value);
+    MemoryBudget budget = MemoryBudget::forThisMachine();
+    if (!printCombinationFrequencies(context.out, *table, *result, sizes[0], sizes[1], sizes[2], budget))
+        context.diagnose("stopped: the combinations do not fit in memory");
+    context.state.results.pop_back();
+}
+
+}  // namespace setcalc::classic

@@ -1,0 +1,12 @@
+// Handlers of the result frequency reports.
+#pragma once
+
+#include "classic/classic_commands.h"
+
+namespace setcalc::classic {
+
+void commandMFFreqs(CommandContext& context);
+void commandMFFOut(CommandContext& context);
+void commandSCFreqs(CommandContext& context);
+
+}  // namespace setcalc::classic
