@@ -36,6 +36,7 @@ constexpr unsigned kBlockBits = 10;
 constexpr std::size_t kLanes = 8;
 // Below this many row updates a second thread costs more than it saves.
 constexpr std::size_t kThreadThreshold = std::size_t{1} << 22;
+constexpr unsigned kMaxThreads = 8;
 
 inline float minOf(float a, float b) { return b < a ? b : a; }
 
@@ -200,7 +201,8 @@ bool inUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }
 
 std::vector<TruthTableRow> computeTruthTableRows(const std::vector<Column>& conditions, const Column& outcome,
                                                  unsigned threads) {
-    const unsigned k = static_cast<unsigned>(std::min(conditions.size(), kMaxTruthTableConditions));
+    if (conditions.size() > kMaxTruthTableConditions) return {};
+    const unsigned k = static_cast<unsigned>(conditions.size());
     const std::size_t rowCount = std::size_t{1} << k;
     std::vector<TruthTableRow> rows(rowCount);
     for (std::size_t j = 0; j < rowCount; ++j) rows[j].configuration = static_cast<std::int32_t>(j);
@@ -222,7 +224,8 @@ std::vector<TruthTableRow> computeTruthTableRows(const std::vector<Column>& cond
 
     const std::size_t blocks = rowCount >> work.blockBits;
     if (threads == 0) {
-        threads = rowCount * work.cases < kThreadThreshold ? 1u : std::max(1u, std::thread::hardware_concurrency());
+        threads = rowCount * work.cases < kThreadThreshold ? 1u
+                                                           : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     }
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, blocks));
     // This thread takes the first share; each helper one of the others.

@@ -27,8 +27,8 @@ inline constexpr std::size_t kMaxTruthTableConditions = 16;
 // and min(x, y, 1 - y) in single precision, case by case in row order.
 // The cases are the first N, N the length of the shortest column (the data
 // set keeps them equal). `threads` = 0 picks the number of threads by the
-// size of the work; the result does not depend on it. Requires
-// conditions.size() <= kMaxTruthTableConditions.
+// size of the work; the result does not depend on it. No rows at all when
+// there are more than kMaxTruthTableConditions conditions.
 std::vector<TruthTableRow> computeTruthTableRows(const std::vector<Column>& conditions, const Column& outcome,
                                                  unsigned threads = 0);
 

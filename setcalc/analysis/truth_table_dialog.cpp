@@ -247,10 +247,11 @@ void TruthTableDialog::deleteRows(int command) {
     // The header row is never deleted, whatever holds the focus.
     if (!focus || focus->row < grid.fixedRowCount()) return;
     const int row = focus->row;
+    const int first = grid.fixedRowCount();
     if (command == kDeleteToLast) {
-        for (int r = grid.rowCount() - 1; r >= row; --r) grid.deleteRow(r);
+        grid.deleteRowsIf([row](int r) { return r >= row; });
     } else if (command == kDeleteFromFirst) {
-        for (int r = grid.fixedRowCount(); r <= row; ++r) grid.deleteRow(grid.fixedRowCount());
+        grid.deleteRowsIf([row, first](int r) { return r >= first && r <= row; });
     } else {
         grid.deleteRow(row);
     }
@@ -270,16 +271,16 @@ void TruthTableDialog::deleteAndCode() {
     // The previously accepted thresholds are not offered again.
     DeleteAndCodeDialog dialog("and set " + grid.itemText(0, outcomeColumn_) + " to 1 for rows with consist >", 1.0, 0.8);
     if (dialog.doModal(toolkit()) != ui::DialogResult::Ok) return;
-    int i = grid.fixedRowCount();
-    while (i < grid.rowCount()) {
-        if (cellNumber(grid.itemText(i, numberColumn_)) >= dialog.numberThreshold()) {
-            const bool consistent = cellNumber(grid.itemText(i, rawColumn_)) > dialog.consistencyThreshold();
-            grid.setItemText(i, outcomeColumn_, consistent ? "1" : "0");
-            ++i;
-        } else {
-            grid.deleteRow(i);
-        }
-    }
+    // Row by row: a row with enough cases is coded, any other deleted (all
+    // deletions in one pass, which a table of 2^16 rows needs).
+    const int first = grid.fixedRowCount();
+    grid.deleteRowsIf([&](int r) {
+        if (r < first) return false;
+        if (cellNumber(grid.itemText(r, numberColumn_)) < dialog.numberThreshold()) return true;
+        const bool consistent = cellNumber(grid.itemText(r, rawColumn_)) > dialog.consistencyThreshold();
+        grid.setItemText(r, outcomeColumn_, consistent ? "1" : "0");
+        return false;
+    });
     grid.sortByColumn(rawColumn_, false, numericCellCompare);
     refocus(rawColumn_);
 }

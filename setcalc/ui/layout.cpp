@@ -9,14 +9,14 @@ namespace {
 constexpr int kMargin = 10;
 }  // namespace
 
-LayoutResult computeLayout(const LayoutSpec& spec, int cx, int cy) {
-    const int buttonWidth = spec.baseUnits.width * 50 / 4;
-    const int buttonHeight = spec.baseUnits.height * 14 / 8;
-    const bool anyButton = spec.leftButton || spec.middleButton || spec.rightButton;
+LayoutResult computeLayout(const LayoutPlan& plan, int cx, int cy) {
+    const int buttonWidth = plan.baseUnits.width * 50 / 4;
+    const int buttonHeight = plan.baseUnits.height * 14 / 8;
+    const bool anyButton = plan.leftButton || plan.middleButton || plan.rightButton;
 
-    int freeHeight = anyButton ? cy - spec.top - buttonHeight - 9 : cy - spec.top + 1;
+    int freeHeight = anyButton ? cy - plan.top - buttonHeight - 9 : cy - plan.top + 1;
     int flexibleRows = 0;
-    for (const LayoutItem& item : spec.items) {
+    for (const LayoutItem& item : plan.items) {
         if (item.fixedWidth != 0) continue;
         freeHeight -= kMargin;
         if (item.fixedHeight != 0) {
@@ -29,8 +29,8 @@ LayoutResult computeLayout(const LayoutSpec& spec, int cx, int cy) {
 
     LayoutResult result;
     int x = kMargin;
-    int y = spec.top;
-    for (const LayoutItem& item : spec.items) {
+    int y = plan.top;
+    for (const LayoutItem& item : plan.items) {
         const int width = item.fixedWidth != 0 ? item.fixedWidth : cx - x - kMargin;
         const int height = item.fixedHeight != 0 ? item.fixedHeight : flexibleHeight;
         result.items.push_back(Rect{x, y, std::max(width, 0), std::max(height, 0)});
@@ -45,13 +45,13 @@ LayoutResult computeLayout(const LayoutSpec& spec, int cx, int cy) {
     if (anyButton) {
         const int top = cy - buttonHeight - kMargin;
         int total = buttonWidth;
-        if (spec.middleButton) total += buttonWidth + kMargin;
-        if (spec.rightButton) total += buttonWidth + kMargin;
+        if (plan.middleButton) total += buttonWidth + kMargin;
+        if (plan.rightButton) total += buttonWidth + kMargin;
         int left = cx / 2 - total / 2;
         const Rect size{0, top, buttonWidth, buttonHeight};
-        for (auto [present, slot] : {std::pair{spec.leftButton, &result.leftButton},
-                                     std::pair{spec.middleButton, &result.middleButton},
-                                     std::pair{spec.rightButton, &result.rightButton}}) {
+        for (auto [present, slot] : {std::pair{plan.leftButton, &result.leftButton},
+                                     std::pair{plan.middleButton, &result.middleButton},
+                                     std::pair{plan.rightButton, &result.rightButton}}) {
             if (!present) continue;
             Rect rect = size;
             rect.x = left;
@@ -64,21 +64,21 @@ LayoutResult computeLayout(const LayoutSpec& spec, int cx, int cy) {
 
 void LayoutHelper::addControl(Control& control, int fixedHeight, int fixedWidth) {
     controls_.push_back(&control);
-    spec_.items.push_back(LayoutItem{fixedHeight, fixedWidth});
+    plan_.items.push_back(LayoutItem{fixedHeight, fixedWidth});
 }
 
 void LayoutHelper::setButtons(Control* left, Control* middle, Control* right) {
     left_ = left;
     middle_ = middle;
     right_ = right;
-    spec_.leftButton = left != nullptr;
-    spec_.middleButton = middle != nullptr;
-    spec_.rightButton = right != nullptr;
+    plan_.leftButton = left != nullptr;
+    plan_.middleButton = middle != nullptr;
+    plan_.rightButton = right != nullptr;
 }
 
 void LayoutHelper::layout(int cx, int cy, Size baseUnits) {
-    spec_.baseUnits = baseUnits;
-    const LayoutResult result = computeLayout(spec_, cx, cy);
+    plan_.baseUnits = baseUnits;
+    const LayoutResult result = computeLayout(plan_, cx, cy);
     for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->setRect(result.items[i]);
     if (left_ != nullptr && result.leftButton) left_->setRect(*result.leftButton);
     if (middle_ != nullptr && result.middleButton) middle_->setRect(*result.middleButton);

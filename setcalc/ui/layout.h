@@ -17,7 +17,7 @@ struct LayoutItem {
     int fixedWidth = 0;
 };
 
-struct LayoutSpec {
+struct LayoutPlan {
     int top = 0;
     std::vector<LayoutItem> items;
     bool leftButton = false;
@@ -33,17 +33,17 @@ struct LayoutResult {
     std::optional<Rect> rightButton;
 };
 
-// Lays out `spec` for a client area of cx by cy pixels. Controls fill rows
+// Lays out `plan` for a client area of cx by cy pixels. Controls fill rows
 // from x = 10, y = top with 10-pixel gaps; flexible heights share what the
 // full-row controls and the button row leave; the buttons (50 x 14 dialog
 // units) sit centred 10 pixels above the bottom edge. A size that would come
 // out negative in a tiny window is 0.
-LayoutResult computeLayout(const LayoutSpec& spec, int cx, int cy);
+LayoutResult computeLayout(const LayoutPlan& plan, int cx, int cy);
 
 // Registers controls and buttons and moves them on every layout.
 class LayoutHelper {
 public:
-    explicit LayoutHelper(int top = 0) { spec_.top = top; }
+    explicit LayoutHelper(int top = 0) { plan_.top = top; }
 
     void addControl(Control& control, int fixedHeight = 0, int fixedWidth = 0);
     // Any of the three may be null.
@@ -52,7 +52,7 @@ public:
     void layout(int cx, int cy, Size baseUnits);
 
 private:
-    LayoutSpec spec_;
+    LayoutPlan plan_;
     std::vector<Control*> controls_;
     Control* left_ = nullptr;
     Control* middle_ = nullptr;

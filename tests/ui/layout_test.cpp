@@ -15,7 +15,7 @@ namespace {
 
 struct LayoutCase {
     const char* name;
-    LayoutSpec spec;
+    LayoutPlan plan;
     int cx;
     int cy;
     std::vector<Rect> items;
@@ -26,7 +26,7 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, PlacesControlsAndButtons) {
     const LayoutCase& c = GetParam();
-    const LayoutResult result = computeLayout(c.spec, c.cx, c.cy);
+    const LayoutResult result = computeLayout(c.plan, c.cx, c.cy);
     EXPECT_EQ(result.items, c.items);
     EXPECT_EQ(result.leftButton, c.left);
     EXPECT_EQ(result.middleButton, c.middle);
@@ -40,23 +40,23 @@ INSTANTIATE_TEST_SUITE_P(
         // 8 x 16 give buttons of 100 x 28; H = 480 - 28 - 9 - 10 = 433. The
         // buttons' top is 480 - 28 - 10 = 442, 9 pixels below the grid; total
         // width 100 + 110 + 110 = 320 starts at 320 - 160.
-        LayoutCase{"Editor", LayoutSpec{0, {{0, 0}}, true, true, true, {8, 16}}, 640, 480,
+        LayoutCase{"Editor", LayoutPlan{0, {{0, 0}}, true, true, true, {8, 16}}, 640, 480,
                    {{10, 0, 620, 433}}, Rect{160, 442, 100, 28}, Rect{270, 442, 100, 28}, Rect{380, 442, 100, 28}},
         // Base units 6 x 13: 75 x 22 (182 / 8 truncated). 501 / 2 - 245 / 2 = 250 - 122.
-        LayoutCase{"OddSizes", LayoutSpec{0, {{0, 0}}, true, true, true, {6, 13}}, 501, 301,
+        LayoutCase{"OddSizes", LayoutPlan{0, {{0, 0}}, true, true, true, {6, 13}}, 501, 301,
                    {{10, 0, 481, 260}}, Rect{128, 269, 75, 22}, Rect{213, 269, 75, 22}, Rect{298, 269, 75, 22}},
         // No buttons: H = 300 + 1; the fixed-width label shares the row of a
         // fixed-height edit (- 10 - 20), two flexible rows share 301 - 30 - 20.
-        LayoutCase{"RowsWithoutButtons", LayoutSpec{0, {{20, 60}, {20, 0}, {0, 0}, {0, 0}}, false, false, false, {8, 16}},
+        LayoutCase{"RowsWithoutButtons", LayoutPlan{0, {{20, 60}, {20, 0}, {0, 0}, {0, 0}}, false, false, false, {8, 16}},
                    400, 300, {{10, 0, 60, 20}, {80, 0, 310, 20}, {10, 30, 380, 125}, {10, 165, 380, 125}},
                    std::nullopt, std::nullopt, std::nullopt},
         // Top 5, left and right buttons only: the total counts one button
         // plus one more, 100 + 110, from 200 - 105.
-        LayoutCase{"TopAndTwoButtons", LayoutSpec{5, {{0, 0}}, true, false, true, {8, 16}}, 400, 200,
+        LayoutCase{"TopAndTwoButtons", LayoutPlan{5, {{0, 0}}, true, false, true, {8, 16}}, 400, 200,
                    {{10, 5, 380, 148}}, Rect{95, 162, 100, 28}, std::nullopt, Rect{205, 162, 100, 28}},
         // A window too small for its contents gets empty controls, never
         // negative sizes; the buttons start at 15 / 2 - 160.
-        LayoutCase{"TinyWindow", LayoutSpec{0, {{0, 0}}, true, true, true, {8, 16}}, 15, 30, {{10, 0, 0, 0}},
+        LayoutCase{"TinyWindow", LayoutPlan{0, {{0, 0}}, true, true, true, {8, 16}}, 15, 30, {{10, 0, 0, 0}},
                    Rect{-153, -8, 100, 28}, Rect{-43, -8, 100, 28}, Rect{67, -8, 100, 28}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
