@@ -416,7 +416,6 @@ bool writeTableFile(const ClassicTable& table, const std::string& fileName, char
     return static_cast<bool>(out);
 }
 
-
 void sortTable(ClassicTable& table, std::uint32_t key, bool ascending) {
     if (table.fuzzy) {
         gapSort(table.fuzzyRows, table.rows, ascending, [](const FuzzyRow& row) { return row.outcomeScore; });

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +94,21 @@ TEST(ClassicEngine, CommandsThatNeedATableLeaveTheStateAlone) {
     EXPECT_TRUE(s.engine.state().tables.empty());
     EXPECT_EQ(s.out.str(), "");
     EXPECT_NE(s.diagnostics.str().find("setcalc: SORT: ignored"), std::string::npos);
+}
+
+TEST(Read, FuzzyCaseNumbersCountEveryDataLine) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "setcalc_classic_case_numbers.csv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "A,Y\n0.5,1\n\nx,1\n0.2\n0.2,0\n0.1,1";  // the last line has no line feed and is used
+    }
+    Session s("");
+    s.run({"FUZZY", "FILE " + file.string(), "IV A", "DV Y", "READ"});
+    std::filesystem::remove(file);
+    ClassicTable& table = *s.engine.state().currentTable();
+    EXPECT_EQ(caseNumbers(table), (std::vector<std::uint32_t>{0, 4, 5}));
+    EXPECT_EQ(table.totalLines, 4u);  // the blank line and the short line are not handed on
+    EXPECT_EQ(table.missingCount(0), 1u);
 }
 
 }  // namespace
