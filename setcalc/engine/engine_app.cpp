@@ -2,6 +2,9 @@
 // every other line goes to the classic engine unchanged.
 #include "engine/engine_app.h"
 
+#include "analysis/intermediate_solution.h"
+#include "analysis/standard_analyses.h"
+#include "analysis/truth_table_command.h"
 #include "relations/select_conditions_dialog.h"
 
 namespace setcalc {
@@ -66,19 +69,15 @@ void EngineApp::elim() {
     labels_ = std::make_unique<LabelTable>();
     labels_->read(input_, diagnostics_);
     labels_->alignTo(data.rowCount(), diagnostics_);
-    diagnostics_ << "setcalc: \"elim\" is not available yet\n";
-    out_ << "CANCELED\n";
+    runTruthTableCommand(data, *labels_, state_, toolkit_, out_, diagnostics_);
 }
 
 void EngineApp::elimtt() {
-    diagnostics_ << "setcalc: \"elimtt\" is not available yet\n";
-    out_ << "DONE\n";
+    const ResultBlock block = readResultBlock(input_, diagnostics_);
+    runStandardAnalysesReport(block, dataSet_.get(), labels_.get(), state_, out_, diagnostics_);
 }
 
-void EngineApp::intermediate() {
-    diagnostics_ << "setcalc: \"intermediate\" is not available yet\n";
-    out_ << "CANCEL\n";
-}
+void EngineApp::intermediate() { runIntermediateSolution(dataSet_.get(), state_, toolkit_, out_, diagnostics_); }
 
 void EngineApp::setcoincidence() {
     readDataSet();

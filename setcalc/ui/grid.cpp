@@ -80,6 +80,24 @@ bool GridControl::deleteRow(int row) {
     return true;
 }
 
+int GridControl::deleteRowsIf(const std::function<bool(int row)>& doomed) {
+    // Ask about every row first, so that `doomed` sees the grid whole.
+    std::vector<bool> remove(cells_.size());
+    for (std::size_t r = 0; r < cells_.size(); ++r) remove[r] = doomed(static_cast<int>(r));
+    std::size_t kept = 0;
+    std::optional<CellPosition> focus;
+    for (std::size_t r = 0; r < cells_.size(); ++r) {
+        if (remove[r]) continue;
+        if (focus_ && focus_->row == static_cast<int>(r)) focus = CellPosition{static_cast<int>(kept), focus_->column};
+        if (kept != r) cells_[kept] = std::move(cells_[r]);
+        ++kept;
+    }
+    const int removed = static_cast<int>(cells_.size() - kept);
+    cells_.resize(kept);
+    focus_ = focus;
+    return removed;
+}
+
 void GridControl::sortByColumn(int column, bool ascending, const CellCompare& compare) {
     if (column < 0 || column >= columns_) return;
     sortColumn_ = column;

@@ -61,6 +61,9 @@ public:
 
     // Deletes a row; rows below move up. Returns false for a bad row.
     bool deleteRow(int row);
+    // Deletes, in one pass, every row for which `doomed(row)` holds (asked
+    // with the row numbers before the deletion); returns how many went.
+    int deleteRowsIf(const std::function<bool(int row)>& doomed);
 
     // Sorts the non-fixed rows by `column` with `compare` (the default
     // comparison when empty). Ascending: compare, then the row that stood

@@ -167,7 +167,7 @@ std::string ScriptToolkit::perform(Dialog& dialog, const Line& line) {
         if (isCheck && (!parseInt(rest, state) || (state != 0 && state != 1))) return "usage: check ID 0|1";
         switch (target->kind()) {
             case ControlKind::PushButton:
-                if (isCheck) return "control " + idText + " is a push button, not a check box";
+                if (isCheck) return "control " + idText + " (push button) cannot be checked";
                 dialog.onCommand(target->id());
                 return {};
             case ControlKind::CheckBox: {
@@ -183,7 +183,7 @@ std::string ScriptToolkit::perform(Dialog& dialog, const Line& line) {
                 dialog.onCommand(target->id());
                 return {};
             default:
-                return "cannot " + verb + " control " + idText + ": it is a " + controlKindName(target->kind());
+                return "cannot " + verb + " control " + idText + " (" + controlKindName(target->kind()) + ")";
         }
     }
 
@@ -195,7 +195,7 @@ std::string ScriptToolkit::perform(Dialog& dialog, const Line& line) {
         if (!usable(*target, error)) return "cannot " + verb + " in " + words[0] + ": " + error;
         if (verb == "select") {
             auto* items = dynamic_cast<ItemControl*>(target);
-            if (items == nullptr) return "control " + words[0] + " is a " + controlKindName(target->kind()) + ", not a list";
+            if (items == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not a list";
             const int index = items->findStringExact(rest);
             if (index < 0) return "control " + words[0] + " has no entry \"" + rest + "\"";
             items->setCurSel(index);
@@ -203,7 +203,7 @@ std::string ScriptToolkit::perform(Dialog& dialog, const Line& line) {
             return {};
         }
         auto* box = dynamic_cast<EditBox*>(target);
-        if (box == nullptr) return "control " + words[0] + " is a " + controlKindName(target->kind()) + ", not an edit box";
+        if (box == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not an edit box";
         if (box->readOnly()) return "edit box " + words[0] + " is read-only";
         box->setText(rest);
         dialog.onEditChange(target->id());

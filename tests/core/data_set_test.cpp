@@ -75,6 +75,8 @@ struct BadLine {
     const char* diagnostic;
 };
 
+void PrintTo(const BadLine& row, std::ostream* os) { *os << row.name; }
+
 class DataSetBadLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(DataSetBadLine, KeepsColumnsEqualAndReports) {

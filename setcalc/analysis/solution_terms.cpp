@@ -1,0 +1,129 @@
+// Solution terms: coding, reading, memberships, subsumption and expansion.
+#include "analysis/solution_terms.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace setcalc {
+
+std::optional<Term> buildTerm(const std::vector<std::string>& literals, const DataSet& data, std::string* unknown) {
+    Term term;
+    term.codes.assign(data.selectedNames().size(), -1);
+    for (const std::string& literal : literals) {
+        const int index = data.findSelectedCondition(literal);
+        if (index < 0) {
+            if (unknown != nullptr) *unknown = literal;
+            return std::nullopt;
+        }
+        const bool negated = !literal.empty() && literal.front() == '~';
+        term.codes[static_cast<std::size_t>(index)] = negated ? 0 : 1;
+    }
+    term.literals = literals;
+    return term;
+}
+
+bool readSolutionLine(const std::string& line, const DataSet& data, TermList& list, std::string* error) {
+    std::vector<std::string> pieces = splitFields(line, '*');
+    // The last piece carries the line's ending: "+" and one more character
+    // after a term that another term follows, one character otherwise.
+    std::string& last = pieces.back();
+    if (last.size() >= 2 && last[last.size() - 2] == '+') {
+        last.resize(last.size() - 2);
+    } else if (!last.empty()) {
+        last.pop_back();
+    }
+    std::string unknown;
+    std::optional<Term> term = buildTerm(pieces, data, &unknown);
+    if (!term) {
+        if (error != nullptr) {
+            *error = unknown.empty() ? "it has an empty literal"
+                                     : "\"" + unknown + "\" names no selected condition";
+        }
+        return false;
+    }
+    list.push_back(std::move(*term));
+    return true;
+}
+
+std::string termText(const Term& term) {
+    std::string text;
+    for (std::size_t i = 0; i < term.literals.size(); ++i) {
+        if (i > 0) text += '*';
+        text += term.literals[i];
+    }
+    return text;
+}
+
+std::size_t termTextLength(const Term& term) {
+    // Each literal and its separator; a term without literals has the empty text.
+    std::size_t length = 0;
+    for (const std::string& literal : term.literals) length += literal.size() + 1;
+    return length == 0 ? 0 : length - 1;
+}
+
+float termMembership(const Term& term, const DataSet& data, std::size_t row) {
+    const std::vector<Column>& columns = data.selectedColumns();
+    float membership = 2.0f;
+    const std::size_t n = std::min(term.codes.size(), columns.size());
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::int32_t code = term.codes[c];
+        if (code == -1) continue;
+        assert(row < columns[c].size());
+        if (row >= columns[c].size()) continue;
+        const float x = columns[c][row];
+        const float value = code == 1 ? x : 1.0f - x;
+        membership = std::min(membership, value);
+    }
+    return membership;
+}
+
+float listMembership(const TermList& list, const DataSet& data, std::size_t row, std::size_t leaveOut) {
+    float membership = 0.0f;
+    for (std::size_t t = 0; t < list.size(); ++t) {
+        if (t == leaveOut) continue;
+        membership = std::max(membership, termMembership(list[t], data, row));
+    }
+    return membership;
+}
+
+bool covers(const Term& p, const Term& c) {
+    for (std::size_t i = 0; i < p.codes.size(); ++i) {
+        if (p.codes[i] == -1) continue;
+        if (i >= c.codes.size() || c.codes[i] != p.codes[i]) return false;
+    }
+    return true;
+}
+
+void expand(const Term& term, std::ostream& out) {
+    std::vector<std::size_t> free;
+    for (std::size_t i = 0; i < term.codes.size(); ++i) {
+        if (term.codes[i] == -1) free.push_back(i);
+    }
+    std::vector<std::int32_t> codes = term.codes;
+    for (const std::size_t i : free) codes[i] = 0;
+    // Count through the free positions like a binary number, leftmost most
+    // significant; no 2^m is ever formed, so any number of free positions is safe.
+    for (;;) {
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            if (i > 0) out << ',';
+            out << codes[i];
+        }
+        out << ",1\n";
+        std::size_t k = free.size();
+        while (k > 0 && codes[free[k - 1]] == 1) {
+            codes[free[k - 1]] = 0;
+            --k;
+        }
+        if (k == 0) break;
+        codes[free[k - 1]] = 1;
+    }
+}
+
+std::size_t analysedCaseCount(const DataSet& data) {
+    if (data.selectedColumns().empty()) return 0;
+    std::size_t n = data.outcomeColumn().size();
+    for (const Column& column : data.selectedColumns()) n = std::min(n, column.size());
+    return n;
+}
+
+}  // namespace setcalc

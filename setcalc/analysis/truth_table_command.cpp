@@ -1,0 +1,46 @@
+// The truth table command of the newer engine.
+#include "analysis/truth_table_command.h"
+
+#include "analysis/truth_table.h"
+#include "analysis/truth_table_dialog.h"
+#include "relations/variables_dialogs.h"
+
+namespace setcalc {
+
+void runTruthTableCommand(DataSet& data, LabelTable& labels, AnalysisState& state, ui::Toolkit& toolkit,
+                          std::ostream& out, std::ostream& diagnostics) {
+    TableVariablesDialog select(data, labels.labelNames());
+    if (select.doModal(toolkit) != ui::DialogResult::Ok) {
+        out << "CANCELED\n";
+        return;
+    }
+    // Checked before anything changes, so that a refused table leaves the
+    // data set as a cancelled selection would.
+    if (select.conditions().size() > kMaxTruthTableConditions) {
+        diagnostics << "setcalc: a truth table can have at most " << kMaxTruthTableConditions << " conditions; "
+                    << select.conditions().size() << " were chosen\n";
+        out << "CANCELED\n";
+        return;
+    }
+
+    state.showCases = select.showCases();
+    labels.setChosenColumn(select.labelColumn());
+    data.chooseOutcome(select.outcome());
+    data.chooseConditions(select.conditions());
+    data.dropMissingCasesSelected(&labels);
+    buildTruthTable(data);
+    sortTruthTable(data.truthTable());
+    state.outcomeLabel = data.outcomeName();
+
+    TruthTableDialog editor(data);
+    if (editor.doModal(toolkit) != ui::DialogResult::Ok) {
+        out << "CANCELED\n";
+        return;
+    }
+    state.frequencyCutoff = editor.frequencyCutoff();
+    state.consistencyCutoff = editor.consistencyCutoff();
+    writeGridRows(editor.table(), out);
+    out << "ENDOFDATA\n" << (editor.standardAnalyses() ? "STANDARD\n" : "CONTINUE\n");
+}
+
+}  // namespace setcalc

@@ -1,0 +1,62 @@
+// Places a dialog's controls and its row of up to three buttons for a client
+// size: the arithmetic is a pure function, the helper applies it to controls.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/toolkit.h"
+
+namespace setcalc::ui {
+
+// One registered control: a fixed height and a fixed width, where 0 means a
+// flexible height and a full-row width respectively.
+struct LayoutItem {
+    int fixedHeight = 0;
+    int fixedWidth = 0;
+};
+
+struct LayoutPlan {
+    int top = 0;
+    std::vector<LayoutItem> items;
+    bool leftButton = false;
+    bool middleButton = false;
+    bool rightButton = false;
+    Size baseUnits{8, 16};  // dialog base units: horizontal, vertical
+};
+
+struct LayoutResult {
+    std::vector<Rect> items;  // one per registered control, in order
+    std::optional<Rect> leftButton;
+    std::optional<Rect> middleButton;
+    std::optional<Rect> rightButton;
+};
+
+// Lays out `plan` for a client area of cx by cy pixels. Controls fill rows
+// from x = 10, y = top with 10-pixel gaps; flexible heights share what the
+// full-row controls and the button row leave; the buttons (50 x 14 dialog
+// units) sit centred 10 pixels above the bottom edge. A size that would come
+// out negative in a tiny window is 0.
+LayoutResult computeLayout(const LayoutPlan& plan, int cx, int cy);
+
+// Registers controls and buttons and moves them on every layout.
+class LayoutHelper {
+public:
+    explicit LayoutHelper(int top = 0) { plan_.top = top; }
+
+    void addControl(Control& control, int fixedHeight = 0, int fixedWidth = 0);
+    // Any of the three may be null.
+    void setButtons(Control* left, Control* middle, Control* right);
+    // Computes the layout for cx by cy with `baseUnits` and moves the controls.
+    void layout(int cx, int cy, Size baseUnits);
+
+private:
+    LayoutPlan plan_;
+    std::vector<Control*> controls_;
+    Control* left_ = nullptr;
+    Control* middle_ = nullptr;
+    Control* right_ = nullptr;
+};
+
+}  // namespace setcalc::ui
