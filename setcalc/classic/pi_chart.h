@@ -47,7 +47,7 @@ public:
     std::uint32_t coverCount(std::size_t column) const { return coverCounts_[column]; }
     // The row's bit for the column as the reduction left it.
     bool covers(std::size_t row, std::size_t column) const {
-        return (bits_[row * words_ + column / 64] >> (column % 64)) & 1u;
+        return (bits_.data()[row * words_ + column / 64] >> (column % 64)) & 1u;
     }
 
     // One implicant of the automatic selection with its selection mark:
@@ -64,12 +64,13 @@ public:
     std::vector<Choice> automaticSelection() const;
 
 private:
-    std::uint64_t* rowBits(std::size_t row) { return &bits_[row * words_]; }
-    const std::uint64_t* rowBits(std::size_t row) const { return &bits_[row * words_]; }
+    // data() rather than [], so that a chart without columns yields an empty range.
+    std::uint64_t* rowBits(std::size_t row) { return bits_.data() + row * words_; }
+    const std::uint64_t* rowBits(std::size_t row) const { return bits_.data() + row * words_; }
     void clearBit(std::size_t row, std::size_t column);
     // Rows that covered the column when the chart was made, in row order.
-    const std::uint32_t* rowsBegin(std::size_t column) const { return &coverRows_[coverStart_[column]]; }
-    const std::uint32_t* rowsEnd(std::size_t column) const { return &coverRows_[0] + coverStart_[column + 1]; }
+    const std::uint32_t* rowsBegin(std::size_t column) const { return coverRows_.data() + coverStart_[column]; }
+    const std::uint32_t* rowsEnd(std::size_t column) const { return coverRows_.data() + coverStart_[column + 1]; }
 
     bool selectEssentialRows();
     bool settleDominatingColumns();

@@ -251,11 +251,11 @@ private:
     static unsigned plainLiteral(unsigned condition) { return 2 * condition + 1; }
     static unsigned negatedLiteral(unsigned condition) { return 2 * condition; }
 
-    std::uint64_t* uncoveredAt(unsigned depth) { return &uncovered_[depth * words_]; }
+    std::uint64_t* uncoveredAt(unsigned depth) { return uncovered_.data() + depth * words_; }
     std::uint64_t* criticalAt(unsigned depth, unsigned member) {
-        return &critical_[(depth * n_ + member) * words_];
+        return critical_.data() + (depth * n_ + member) * words_;
     }
-    const std::uint64_t* hitsOf(unsigned literal) const { return &hits_[literal * words_]; }
+    const std::uint64_t* hitsOf(unsigned literal) const { return hits_.data() + literal * words_; }
 
     void search(unsigned depth) {
         const std::uint64_t* uncovered = uncoveredAt(depth);

@@ -218,11 +218,13 @@ bool printCombinationFrequencies(std::ostream& out, const ClassicTable& table, c
                 if (term.c1 == 0) continue;
                 term.ones = termOnes(way, members);
                 term.zeros = members & ~term.ones;
-                terms.push_back(term);
-                if ((terms.size() & 0xFFFF) == 0 && !budget.fits(terms.capacity() * sizeof(CombinationTerm))) {
+                // The list doubles when full: ask before it grows.
+                if (terms.size() == terms.capacity() &&
+                    !budget.fits((2 * terms.capacity() + 1) * sizeof(CombinationTerm))) {
                     fitted = false;
                     break;
                 }
+                terms.push_back(term);
             }
             if (!fitted) break;
             const CondSet lowest = members & (~members + 1);
