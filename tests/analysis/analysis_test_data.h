@@ -38,4 +38,19 @@ inline LabelTable labelTable(const std::string& block, int chosen) {
     return labels;
 }
 
+// Fuzzy data over A, B, C for the solution A*~B + B*C. By hand: A*~B has
+// memberships .8 .3 .3 .6 .1 .7 (sum 2.8, min with Y 2.6); B*C .2 .7 .2 .4 .4 .3
+// (sum 2.2, min 2.1); the solution .8 .7 .3 .6 .4 .7 (sum 3.5, min 3.2); Y sums to 3.5.
+inline DataSet solutionData(LabelTable* labels = nullptr) {
+    return analysedData(
+        "A,B,C,Y\n"
+        "0.8,0.2,0.3,0.9\n"
+        "0.6,0.7,0.9,0.7\n"
+        "0.3,0.6,0.2,0.2\n"
+        "0.9,0.4,0.6,0.8\n"
+        "0.1,0.8,0.4,0.3\n"
+        "0.7,0.3,0.8,0.6\n",
+        "Y", {"A", "B", "C"}, labels);
+}
+
 }  // namespace setcalc::testing

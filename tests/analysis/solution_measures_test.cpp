@@ -79,23 +79,9 @@ TEST(Measures, TermSumsAreSinglePrecisionRunningSums) {
     EXPECT_FLOAT_EQ(withoutA.coveredOutcome, 2.0f);
 }
 
-// Fuzzy data for the report. By hand: A*~B has memberships .8 .3 .3 .6 .1 .7
-// (sum 2.8, min with Y 2.6); B*C .2 .7 .2 .4 .4 .3 (sum 2.2, min 2.1); the
-// solution .8 .7 .3 .6 .4 .7 (sum 3.5, min 3.2); Y sums to 3.5.
-DataSet fuzzy() {
-    return testing::analysedData(
-        "A,B,C,Y\n"
-        "0.8,0.2,0.3,0.9\n"
-        "0.6,0.7,0.9,0.7\n"
-        "0.3,0.6,0.2,0.2\n"
-        "0.9,0.4,0.6,0.8\n"
-        "0.1,0.8,0.4,0.3\n"
-        "0.7,0.3,0.8,0.6\n",
-        "Y", {"A", "B", "C"});
-}
 
 TEST(Measures, OneTermHasUniqueCoverageEqualToRaw) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     const TermList list = terms(data, {{"A", "~B"}});
     const TermMeasures m = measureTerm(list, 0, data, measureSolution(list, data));
     EXPECT_NEAR(m.uniqueCoverage, m.rawCoverage, 1e-6);
@@ -103,7 +89,7 @@ TEST(Measures, OneTermHasUniqueCoverageEqualToRaw) {
 }
 
 TEST(CoverageReport, RucLayoutWithSolutionLines) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     std::ostringstream out;
     writeCoverageReport(out, terms(data, {{"A", "~B"}, {"B", "C"}}), data, "ruc", true);
     // raw 2.6/3.5, 2.1/3.5; unique 3.2/3.5 - 2.1/3.5 and 3.2/3.5 - 2.6/3.5;

@@ -12,19 +12,6 @@
 namespace setcalc {
 namespace {
 
-// Fuzzy data whose solution A*~B + B*C has the report below (hand computed:
-// raw 2.6/3.5 and 2.1/3.5, consistency 2.6/2.8 and 2.1/2.2, solution 3.2/3.5).
-DataSet fuzzy(LabelTable* labels = nullptr) {
-    return testing::analysedData(
-        "A,B,C,Y\n"
-        "0.8,0.2,0.3,0.9\n"
-        "0.6,0.7,0.9,0.7\n"
-        "0.3,0.6,0.2,0.2\n"
-        "0.9,0.4,0.6,0.8\n"
-        "0.1,0.8,0.4,0.3\n"
-        "0.7,0.3,0.8,0.6\n",
-        "Y", {"A", "B", "C"}, labels);
-}
 
 const char* const kReport =
     "            raw       unique              \n"
@@ -92,7 +79,7 @@ std::vector<std::string> texts(const TermList& list) {
 }
 
 TEST(Elimtt, ComplexSolutionReportInLowerCaseKind) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     const Session run = elimtt(std::string("complex\n") + kResult + "ENDOFRESULTS\nnext\n", &data, state);
     EXPECT_EQ(run.out, std::string(kPreamble) + "--- COMPLEX SOLUTION ---\n" + " \n" + kReport +
@@ -116,7 +103,7 @@ class ElimttKind : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(ElimttKind, SelectsTheSolutionByUpperCasedKind) {
     const KindCase& c = GetParam();
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     const TermList old = {Term{{1, 1, 1}, {"A", "B", "C"}}};
     state.complexSolution = state.parsimoniousSolution = state.intermediateSolution = old;
@@ -146,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Elimtt, CutoffLinesOnlyWhenTheFrequencyCutoffIsNotZero) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     state.consistencyCutoff = 0.8;
     const std::string block = "complex\nTRUTH TABLE SOLUTION\n\nA \nENDOFRESULTS\n";
@@ -159,7 +146,7 @@ TEST(Elimtt, CutoffLinesOnlyWhenTheFrequencyCutoffIsNotZero) {
 }
 
 TEST(Elimtt, AssumptionsArePrintedOnceThenEmptied) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     state.assumptions = {"B (present)", "~C (absent)"};
     // The assumptions go with the intermediate kind only.
@@ -173,7 +160,7 @@ TEST(Elimtt, AssumptionsArePrintedOnceThenEmptied) {
 }
 
 TEST(Elimtt, WithoutSolutionLineTheStoredSolutionStays) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     state.complexSolution = {Term{{1, -1, -1}, {"A"}}};
     const TermList before = state.complexSolution;
@@ -189,7 +176,7 @@ TEST(Elimtt, WithoutSolutionLineTheStoredSolutionStays) {
 }
 
 TEST(Elimtt, SolutionLineIsEchoedWhenNoSummaryCameBefore) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     const Session run = elimtt("PARSIMONIOUS\nhead\n** TRUTH TABLE SOLUTION **\nafter\nA*~B+ \nB*C \nENDOFRESULTS\n", &data, state);
     EXPECT_EQ(run.out,
@@ -197,7 +184,7 @@ TEST(Elimtt, SolutionLineIsEchoedWhenNoSummaryCameBefore) {
 }
 
 TEST(Elimtt, SeparatorLinesAreSkippedAndReported) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     const Session run = elimtt(
         "complex\n** TRUTH TABLE SOLUTION **\n\nA*~B+ \n\n----- One of the Following ----- \nB*C+ \nA*D \n"
@@ -218,7 +205,7 @@ TEST(Elimtt, SeparatorLinesAreSkippedAndReported) {
 
 TEST(Elimtt, CasesReportFollowsTheCoverageReportWhenAsked) {
     LabelTable labels = testing::labelTable("name\nc1\nc2\nc3\nc4\nc5\nc6\n", 0);
-    const DataSet data = fuzzy(&labels);
+    const DataSet data = testing::solutionData(&labels);
     AnalysisState state;
     state.showCases = true;
     const Session run = elimtt(std::string("complex\n") + kResult + "ENDOFRESULTS\n", &data, state, &labels);
@@ -231,7 +218,7 @@ TEST(Elimtt, CasesReportFollowsTheCoverageReportWhenAsked) {
 }
 
 TEST(Elimtt, EmptyBlockAndSolutionLineAtTheEnd) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     EXPECT_EQ(elimtt("complex\nENDOFRESULTS\n", &data, state).out, "--- COMPLEX SOLUTION ---\nDONE\n");
     state.complexSolution = {Term{{1, -1, -1}, {"A"}}};
@@ -248,7 +235,7 @@ TEST(Elimtt, EmptyBlockAndSolutionLineAtTheEnd) {
 }
 
 TEST(Elimtt, EndOfInputBeforeTheEndLineStoresNothing) {
-    const DataSet data = fuzzy();
+    const DataSet data = testing::solutionData();
     AnalysisState state;
     state.assumptions = {"A (present)"};
     for (const std::string& input : {std::string("intermediate\n") + kResult, std::string("intermediate\n"),
