@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "classic/classic_test_tables.h"
 #include "classic/data_files.h"
 
 namespace setcalc::classic {
 namespace {
 
-// Tables hold cursors into their own lists, so they are made in place.
-std::unique_ptr<ClassicTable> crispTable(std::vector<std::string> names) {
-    auto table = std::make_unique<ClassicTable>(false, false);
-    table->setConditionNames(std::move(names));
-    table->setOutcomeName("Y");
-    return table;
-}
+using testing::crispTable;
 
 // One data line: condition codes as a string, then the outcome code.
 void line(ClassicTable& table, const std::string& conditions, char outcome) {

@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "classic/classic_test_tables.h"
 #include "classic/data_files.h"
 #include "classic/solution_report.h"
 
 namespace setcalc::classic {
 namespace {
 
-std::unique_ptr<ClassicTable> crispTable(std::vector<std::string> names) {
-    auto table = std::make_unique<ClassicTable>(false, false);
-    table->setConditionNames(std::move(names));
-    table->setOutcomeName("Y");
-    return table;
-}
+using testing::crispTable;
 
 TEST(ChartSelection, ListHoldsSelectedThenAloneThenGroups) {
     // Six implicants A to F over six columns: A alone covers column 0; B and C
