@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/truth_table.h"
+#include "../tests/analysis/plain_truth_table.h"
 
 namespace {
 
@@ -35,26 +36,7 @@ FuzzyData makeData(std::size_t k) {
 }
 
 std::vector<setcalc::TruthTableRow> plainLoop(const FuzzyData& data) {
-    const std::size_t k = data.conditions.size();
-    std::vector<setcalc::TruthTableRow> rows(std::size_t{1} << k);
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-        setcalc::TruthTableRow& row = rows[j];
-        row.configuration = static_cast<std::int32_t>(j);
-        for (std::size_t i = 0; i < kCases; ++i) {
-            float x = 2.0f;
-            for (std::size_t c = 0; c < k; ++c) {
-                const float v = data.conditions[c][i];
-                x = std::min(x, ((j >> c) & 1u) != 0 ? v : 1.0f - v);
-            }
-            const float y = data.outcome[i];
-            if (x > 0.5f) ++row.caseCount;
-            row.sumX += x;
-            row.sumXY += std::min(x, y);
-            row.sumXNotY += std::min(x, 1.0f - y);
-            row.sumXYNotY += std::min(std::min(x, y), 1.0f - y);
-        }
-    }
-    return rows;
+    return setcalc::testing::plainTruthTable(data.conditions, data.outcome);
 }
 
 void BM_TruthTable(benchmark::State& state) {

@@ -53,4 +53,18 @@ inline DataSet solutionData(LabelTable* labels = nullptr) {
         "Y", {"A", "B", "C"}, labels);
 }
 
+// The "ruc" report of A*~B + B*C on solutionData(), with the solution lines:
+// raw 2.6/3.5, 2.1/3.5; unique 3.2/3.5 - 2.1/3.5 and 3.2/3.5 - 2.6/3.5;
+// consistency 2.6/2.8, 2.1/2.2; solution 3.2/3.5 twice.
+inline constexpr const char* kSolutionReport =
+    "            raw       unique              \n"
+    "          coverage    coverage   consistency \n"
+    "         ----------  ----------  ----------  \n"
+    "A*~B     0.742857    0.314286    0.928571\n"
+    "B*C      0.600000    0.171429    0.954545\n"
+    "solution coverage: 0.914286\n"
+    "solution consistency: 0.914286\n"
+    "\n"
+    "\n";
+
 }  // namespace setcalc::testing

@@ -92,18 +92,7 @@ TEST(CoverageReport, RucLayoutWithSolutionLines) {
     const DataSet data = testing::solutionData();
     std::ostringstream out;
     writeCoverageReport(out, terms(data, {{"A", "~B"}, {"B", "C"}}), data, "ruc", true);
-    // raw 2.6/3.5, 2.1/3.5; unique 3.2/3.5 - 2.1/3.5 and 3.2/3.5 - 2.6/3.5;
-    // consistency 2.6/2.8, 2.1/2.2; solution 3.2/3.5 twice.
-    EXPECT_EQ(out.str(),
-              "            raw       unique              \n"
-              "          coverage    coverage   consistency \n"
-              "         ----------  ----------  ----------  \n"
-              "A*~B     0.742857    0.314286    0.928571\n"
-              "B*C      0.600000    0.171429    0.954545\n"
-              "solution coverage: 0.914286\n"
-              "solution consistency: 0.914286\n"
-              "\n"
-              "\n");
+    EXPECT_EQ(out.str(), testing::kSolutionReport);
 }
 
 TEST(CoverageReport, OtherLettersGiveTheCombinedScoreAndNoSolutionLines) {

@@ -13,17 +13,6 @@ namespace setcalc {
 namespace {
 
 
-const char* const kReport =
-    "            raw       unique              \n"
-    "          coverage    coverage   consistency \n"
-    "         ----------  ----------  ----------  \n"
-    "A*~B     0.742857    0.314286    0.928571\n"
-    "B*C      0.600000    0.171429    0.954545\n"
-    "solution coverage: 0.914286\n"
-    "solution consistency: 0.914286\n"
-    "\n"
-    "\n";
-
 // The classic engine's report as the front end hands it back: every line
 // followed by one blank.
 const char* const kResult =
@@ -82,7 +71,7 @@ TEST(Elimtt, ComplexSolutionReportInLowerCaseKind) {
     const DataSet data = testing::solutionData();
     AnalysisState state;
     const Session run = elimtt(std::string("complex\n") + kResult + "ENDOFRESULTS\nnext\n", &data, state);
-    EXPECT_EQ(run.out, std::string(kPreamble) + "--- COMPLEX SOLUTION ---\n" + " \n" + kReport +
+    EXPECT_EQ(run.out, std::string(kPreamble) + "--- COMPLEX SOLUTION ---\n" + " \n" + testing::kSolutionReport +
                            " \n remark after the list \nDONE\n");
     EXPECT_EQ(texts(state.complexSolution), (std::vector<std::string>{"A*~B", "B*C"}));
     EXPECT_EQ(state.complexSolution[0].codes, (std::vector<std::int32_t>{1, 0, -1}));
@@ -180,7 +169,7 @@ TEST(Elimtt, SolutionLineIsEchoedWhenNoSummaryCameBefore) {
     AnalysisState state;
     const Session run = elimtt("PARSIMONIOUS\nhead\n** TRUTH TABLE SOLUTION **\nafter\nA*~B+ \nB*C \nENDOFRESULTS\n", &data, state);
     EXPECT_EQ(run.out,
-              std::string("head\n** TRUTH TABLE SOLUTION **\n--- PARSIMONIOUS SOLUTION ---\nafter\n") + kReport + "DONE\n");
+              std::string("head\n** TRUTH TABLE SOLUTION **\n--- PARSIMONIOUS SOLUTION ---\nafter\n") + testing::kSolutionReport + "DONE\n");
 }
 
 TEST(Elimtt, SeparatorLinesAreSkippedAndReported) {
@@ -191,7 +180,7 @@ TEST(Elimtt, SeparatorLinesAreSkippedAndReported) {
         "-------------------------------- \n \nENDOFRESULTS\n",
         &data, state);
     EXPECT_EQ(texts(state.complexSolution), (std::vector<std::string>{"A*~B", "B*C"}));
-    EXPECT_NE(run.out.find(kReport), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(testing::kSolutionReport), std::string::npos) << run.out;
     EXPECT_EQ(run.diagnostics,
               "setcalc: elimtt: result line 4 \"\" is not a term of the selected conditions and is skipped: it has an "
               "empty literal\n"
@@ -210,7 +199,7 @@ TEST(Elimtt, CasesReportFollowsTheCoverageReportWhenAsked) {
     state.showCases = true;
     const Session run = elimtt(std::string("complex\n") + kResult + "ENDOFRESULTS\n", &data, state, &labels);
     // A*~B: c1 .8, c6 .7, c4 .6; B*C: c2 .7.
-    EXPECT_EQ(run.out, std::string(kPreamble) + "--- COMPLEX SOLUTION ---\n \n" + kReport +
+    EXPECT_EQ(run.out, std::string(kPreamble) + "--- COMPLEX SOLUTION ---\n \n" + testing::kSolutionReport +
                            "\nCases with greater than 0.5 membership in term A*~B: c1 (0.8,0.9), \n"
                            "  c6 (0.7,0.6), c4 (0.6,0.8)\n"
                            "Cases with greater than 0.5 membership in term B*C: c2 (0.7,0.7)\n"

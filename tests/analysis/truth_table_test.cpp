@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 
+#include "analysis/plain_truth_table.h"
+
 namespace setcalc {
 namespace {
 
@@ -142,30 +144,6 @@ TEST(TruthTable, RefusesMoreConditionsThanTheLimit) {
     EXPECT_TRUE(data.truthTable().empty());
 }
 
-// The plain loop: every configuration scans every case, minimum from 2.
-std::vector<TruthTableRow> plainTruthTable(const std::vector<Column>& conditions, const Column& outcome) {
-    const std::size_t k = conditions.size();
-    std::vector<TruthTableRow> rows(std::size_t{1} << k);
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-        TruthTableRow& row = rows[j];
-        row.configuration = static_cast<std::int32_t>(j);
-        for (std::size_t i = 0; i < outcome.size(); ++i) {
-            float x = 2.0f;
-            for (std::size_t c = 0; c < k; ++c) {
-                const float v = conditions[c][i];
-                x = std::min(x, ((j >> c) & 1u) != 0 ? v : 1.0f - v);
-            }
-            const float y = outcome[i];
-            if (x > 0.5f) ++row.caseCount;
-            row.sumX += x;
-            row.sumXY += std::min(x, y);
-            row.sumXNotY += std::min(x, 1.0f - y);
-            row.sumXYNotY += std::min(std::min(x, y), 1.0f - y);
-        }
-    }
-    return rows;
-}
-
 struct RandomCase {
     std::size_t k;
     std::size_t cases;
@@ -198,7 +176,7 @@ TEST_P(SameAsPlainLoop, BitIdentical) {
         for (Column& column : conditions) column[i] = draw();
         outcome[i] = draw();
     }
-    const std::vector<TruthTableRow> expected = plainTruthTable(conditions, outcome);
+    const std::vector<TruthTableRow> expected = testing::plainTruthTable(conditions, outcome);
     const std::vector<TruthTableRow> actual = computeTruthTableRows(conditions, outcome, p.threads);
     ASSERT_EQ(actual.size(), expected.size());
     std::size_t mismatches = 0;
