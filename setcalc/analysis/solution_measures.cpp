@@ -87,6 +87,11 @@ double calibrate(float value) {
     return std::trunc(p * 100.0 + 0.5) * 0.01;
 }
 
+double combinedScore(float consistency, float rawCoverage) {
+    const double c = static_cast<double>(consistency);
+    return std::sqrt(calibrate(static_cast<float>(c * c * c)) * static_cast<double>(rawCoverage));
+}
+
 SolutionMeasures measureSolution(const TermList& list, const DataSet& data) {
     const MembershipSums sums = solutionSums(list, data);
     const float y = data.outcomeSum();
@@ -102,8 +107,7 @@ TermMeasures measureTerm(const TermList& list, std::size_t index, const DataSet&
     const MembershipSums rest = solutionSums(list, data, index);
     measures.uniqueCoverage =
         static_cast<double>(solution.coverage) - static_cast<double>(rest.coveredOutcome) / static_cast<double>(y);
-    const double c = static_cast<double>(measures.consistency);
-    measures.combined = std::sqrt(calibrate(static_cast<float>(c * c * c)) * static_cast<double>(measures.rawCoverage));
+    measures.combined = combinedScore(measures.consistency, measures.rawCoverage);
     return measures;
 }
 

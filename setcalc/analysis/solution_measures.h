@@ -27,6 +27,9 @@ MembershipSums termSums(const Term& term, const DataSet& data);
 // Logistic calibration with the anchors 0.72 (full membership), 0.34
 // (crossover) and 0.125 (full non-membership), rounded to two decimals.
 double calibrate(float value);
+// The combined score of a term: the square root of calibrate(consistency^3)
+// times its raw coverage, the cube taken in double precision.
+double combinedScore(float consistency, float rawCoverage);
 
 struct TermMeasures {
     float rawCoverage = 0.0f;

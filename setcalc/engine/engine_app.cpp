@@ -6,6 +6,8 @@
 #include "analysis/standard_analyses.h"
 #include "analysis/truth_table_command.h"
 #include "relations/select_conditions_dialog.h"
+#include "relations/set_coincidence.h"
+#include "relations/subset_superset.h"
 
 namespace setcalc {
 
@@ -80,17 +82,13 @@ void EngineApp::elimtt() {
 void EngineApp::intermediate() { runIntermediateSolution(dataSet_.get(), state_, toolkit_, out_, diagnostics_); }
 
 void EngineApp::setcoincidence() {
-    readDataSet();
+    DataSet& data = readDataSet();
+    // The file line is consumed whatever the dialog's answer.
     std::string fileLine;
-    input_.read(fileLine, kCommandLineLimit);
-    diagnostics_ << "setcalc: \"setcoincidence\" is not available yet\n";
-    out_ << "CANCELED\n";
+    if (input_.read(fileLine, kCommandLineLimit) == LineStatus::End) fileLine.clear();
+    runSetCoincidenceCommand(data, fileLine, toolkit_, out_, diagnostics_);
 }
 
-void EngineApp::subsuper() {
-    readDataSet();
-    diagnostics_ << "setcalc: \"subsuper\" is not available yet\n";
-    out_ << "CANCELED\n";
-}
+void EngineApp::subsuper() { runSubsetSupersetCommand(readDataSet(), toolkit_, out_, diagnostics_); }
 
 }  // namespace setcalc

@@ -132,4 +132,16 @@ void GridControl::setFocusCell(int row, int column) {
     }
 }
 
+int GridControl::columnWidth(int column) const {
+    return column >= 0 && static_cast<std::size_t>(column) < columnWidths_.size()
+               ? columnWidths_[static_cast<std::size_t>(column)]
+               : 0;
+}
+
+void GridControl::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= columns_) return;
+    if (columnWidths_.size() <= static_cast<std::size_t>(column)) columnWidths_.resize(static_cast<std::size_t>(column) + 1, 0);
+    columnWidths_[static_cast<std::size_t>(column)] = width < 0 ? 0 : width;
+}
+
 }  // namespace setcalc::ui

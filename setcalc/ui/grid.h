@@ -87,6 +87,10 @@ public:
     void redraw() { ++redraws_; }
     int redrawCount() const { return redraws_; }
 
+    // Width of a column in pixels; 0 (the start) leaves the backend's default.
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+
 private:
     std::vector<std::vector<std::unique_ptr<GridCell>>> cells_;
     int columns_ = 0;
@@ -98,6 +102,7 @@ private:
     int redraws_ = 0;
     std::optional<CellPosition> focus_;
     CellCompare defaultCompare_;
+    std::vector<int> columnWidths_;  // set ones only; the others are 0
 };
 
 }  // namespace setcalc::ui
