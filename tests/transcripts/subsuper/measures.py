@@ -5,16 +5,6 @@ single-precision sums rounded after every addition (the outcome sum taken
 over every case, then each dropped case's outcome value subtracted),
 consistency and coverage rounded to single precision, the combined score
 from the calibration's three anchors.
-Usage: measures.py DATA.csv OUTCOME LITERAL..."""Independent calculation of the subset/superset measures used by the
-transcripts in this folder: single-precision sums rounded after every
-addition (the outcome sum taken over every case, then each dropped case's
-outcome value subtracted), consistency and coverage rounded to single precision, the combined
-score from the calibration's three anchors. Usage: measures.py CSV OUTCOME LIT..."""Independent calculation of the subset/superset measures used by the
-transcripts in this folder, from the data and the chosen literals alone:
-single-precision sums rounded after every addition (the outcome sum taken
-over every case, then each dropped case's outcome value subtracted),
-consistency and coverage rounded to single precision, the combined score
-from the calibration's three anchors.
 Usage: measures.py DATA.csv OUTCOME LITERAL..."""
 import math
 import struct
