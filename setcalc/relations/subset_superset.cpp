@@ -87,7 +87,9 @@ void writeSubSuperReport(std::ostream& out, const std::string& outcome, const ui
     out << "************************\nSUBSET/SUPERSET ANALYSIS\n************************\n\n";
     out << "Outcome: " << outcome << "\n\n";
     std::size_t longest = 0;
-    for (int r = grid.fixedRowCount(); r < grid.rowCount(); ++r) longest = std::max(longest, grid.itemText(r, 0).size());
+    for (int r = grid.fixedRowCount(); r < grid.rowCount(); ++r) {
+        longest = std::max(longest, grid.itemText(r, 0).size());
+    }
     const std::size_t width = longest + 5;
     const std::string indent(width, ' ');
     out << indent << "           " << "   raw     " << "           " << "\n";

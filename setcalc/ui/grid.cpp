@@ -140,8 +140,9 @@ int GridControl::columnWidth(int column) const {
 
 void GridControl::setColumnWidth(int column, int width) {
     if (column < 0 || column >= columns_) return;
-    if (columnWidths_.size() <= static_cast<std::size_t>(column)) columnWidths_.resize(static_cast<std::size_t>(column) + 1, 0);
-    columnWidths_[static_cast<std::size_t>(column)] = width < 0 ? 0 : width;
+    const std::size_t index = static_cast<std::size_t>(column);
+    if (columnWidths_.size() <= index) columnWidths_.resize(index + 1, 0);
+    columnWidths_[index] = width < 0 ? 0 : width;
 }
 
 }  // namespace setcalc::ui

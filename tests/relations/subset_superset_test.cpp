@@ -27,9 +27,10 @@ std::vector<std::vector<std::size_t>> allCombinations(std::size_t k) {
 }
 
 TEST(Combinations, DepthFirstInListOrder) {
-    EXPECT_EQ(allCombinations(3), (std::vector<std::vector<std::size_t>>{{0}, {0, 1}, {0, 1, 2}, {0, 2}, {1}, {1, 2}, {2}}));
+    using Lists = std::vector<std::vector<std::size_t>>;
+    EXPECT_EQ(allCombinations(3), (Lists{{0}, {0, 1}, {0, 1, 2}, {0, 2}, {1}, {1, 2}, {2}}));
     EXPECT_TRUE(allCombinations(0).empty());
-    EXPECT_EQ(allCombinations(1), (std::vector<std::vector<std::size_t>>{{0}}));
+    EXPECT_EQ(allCombinations(1), (Lists{{0}}));
 }
 
 TEST(Combinations, EveryNonEmptySubsetOnce) {
