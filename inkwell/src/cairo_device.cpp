@@ -86,8 +86,8 @@ class CairoDevice : public PrintDevice {
  public:
   CairoDevice(const std::string& path, SurfaceKind kind, PageSize page, int dpi)
       : path_(path), kind_(kind), page_(page), dpi_(dpi) {
-    double widthPoints = page.widthInches * 72.0;
-    double heightPoints = page.heightInches * 72.0;
+    double widthPoints = page.widthMillimetres / 25.4 * 72.0;
+    double heightPoints = page.heightMillimetres / 25.4 * 72.0;
     surface_ = kind == SurfaceKind::Pdf ? cairo_pdf_surface_create(path.c_str(), widthPoints, heightPoints)
                                         : cairo_ps_surface_create(path.c_str(), widthPoints, heightPoints);
     cr_ = cairo_create(surface_);
@@ -112,10 +112,10 @@ class CairoDevice : public PrintDevice {
 
   DeviceMetrics Measure() const override {
     DeviceMetrics m;
-    m.pixelsX = static_cast<float>(std::floor(page_.widthInches * dpi_));
-    m.pixelsY = static_cast<float>(std::floor(page_.heightInches * dpi_));
-    m.millimetresX = static_cast<float>(page_.widthInches * 25.4);
-    m.millimetresY = static_cast<float>(page_.heightInches * 25.4);
+    m.pixelsX = static_cast<float>(std::floor(page_.widthMillimetres / 25.4 * dpi_));
+    m.pixelsY = static_cast<float>(std::floor(page_.heightMillimetres / 25.4 * dpi_));
+    m.millimetresX = static_cast<float>(page_.widthMillimetres);
+    m.millimetresY = static_cast<float>(page_.heightMillimetres);
     m.dpiX = m.dpiY = static_cast<float>(dpi_);
     m.inchesX = m.pixelsX / m.dpiX;
     m.inchesY = m.pixelsY / m.dpiY;

@@ -70,8 +70,8 @@ class PrintDevice {
 enum class SurfaceKind { Pdf, PostScript };
 
 struct PageSize {
-  double widthInches = 8.27;  // A4
-  double heightInches = 11.69;
+  double widthMillimetres = 210;  // A4
+  double heightMillimetres = 297;
 };
 
 // A device writing a PDF or PostScript file whose device units are pixels

@@ -23,9 +23,9 @@ PageSize PageSizeOf(const cups_dest_t* dest) {
   if (media != nullptr) {
     std::string_view m(media);
     if (m.find("letter") != std::string_view::npos || m.find("Letter") != std::string_view::npos) {
-      page = {8.5, 11.0};
+      page = {215.9, 279.4};
     } else if (m.find("legal") != std::string_view::npos || m.find("Legal") != std::string_view::npos) {
-      page = {8.5, 14.0};
+      page = {215.9, 355.6};
     }
   }
   return page;
