@@ -8,6 +8,8 @@
 set -uo pipefail
 
 work=$(mktemp -d /tmp/inkwell-services.XXXXXX)
+# cupsd runs its backends as an unprivileged user, who must reach them.
+chmod 755 "$work"
 xvfb_pid=""
 cupsd_pid=""
 cleanup() {
@@ -43,7 +45,8 @@ start_cups() {
     || { reason="no free loopback port"; return 1; }
   local c="$work/cups"
   mkdir -p "$c"/{spool,tmp,cache,state,log,out,bin/backend}
-  # The test queue's backend: every job lands in out/ as job-<id>, as sent.
+  # The test queue's backend: every job lands in out/ as job-<id>, as sent,
+  # with its copy count in job-<id>.copies.
   local x
   for x in /usr/lib/cups/*; do [ "${x##*/}" = backend ] || ln -s "$x" "$c/bin/"; done
   cat >"$c/bin/backend/inkwellfile" <<'BACKEND'
@@ -51,7 +54,8 @@ start_cups() {
 [ $# -eq 0 ] && exit 0
 out=${DEVICE_URI#inkwellfile:}
 if [ $# -ge 6 ]; then cp "$6" "$out/job-$1.tmp"; else cat >"$out/job-$1.tmp"; fi
-chmod 644 "$out/job-$1.tmp" && mv "$out/job-$1.tmp" "$out/job-$1"
+echo "$4" >"$out/job-$1.copies"
+chmod 644 "$out/job-$1.tmp" "$out/job-$1.copies" && mv "$out/job-$1.tmp" "$out/job-$1"
 BACKEND
   chmod 755 "$c/bin/backend/inkwellfile"
   chmod 1777 "$c/out" "$c/tmp"

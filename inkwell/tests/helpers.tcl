@@ -14,6 +14,9 @@ foreach tool {pdftotext pdfinfo pdftoppm pdffonts} {
 testConstraint pdftools [expr {[testConstraint pdftotext] && [testConstraint pdfinfo]
                                && [testConstraint pdftoppm] && [testConstraint pdffonts]}]
 
+# The widget every test prints, unless it makes its own.
+text .t
+
 proc GetTextToPrint {w} {
     return $::printText
 }
