@@ -108,12 +108,20 @@ NextLine NextPrintLine(std::string_view text, size_t position, int tabWidth, int
       size_t end = k < units.size() ? units[k].outputBegin : line.size();
       return measure.width(std::string_view(line).substr(0, end));
     };
-    // The estimate from the whole layout, then exact measurements around it:
-    // k units fit and k + 1 do not.
+    // The estimate from the whole layout, then exact measurements around it
+    // until k units fit and k + 1 do not. The line itself is measured last,
+    // so the device still holds its layout when the line is printed.
     size_t k = 0;
     while (k < units.size() && unitWidth(k + 1) <= width) ++k;
-    while (k > 0 && exactWidth(k) > width) --k;
-    while (k < units.size() && exactWidth(k + 1) <= width) ++k;
+    for (;;) {
+      if (k < units.size() && exactWidth(k + 1) <= width) {
+        ++k;
+      } else if (k > 0 && exactWidth(k) > width) {
+        --k;
+      } else {
+        break;
+      }
+    }
 
     if (k == units.size()) {
       if (capped && cap < limit) {
