@@ -5,6 +5,9 @@ namespace import -force tcltest::*
 package require Tk
 package require Inkwell
 wm withdraw .
+# The sanitizer build preloads its runtime for this process only, not for
+# the tools the tests run.
+unset -nocomplain env(LD_PRELOAD)
 
 testConstraint display [expr {[info exists env(DISPLAY)] && $env(DISPLAY) ne ""}]
 testConstraint cups [info exists env(INKWELL_TEST_QUEUE)]
