@@ -67,9 +67,12 @@ apply {{dests chosen from to copies} {
     bind $w <Return> [list $w.f.buttons.print invoke]
     bind $w <Escape> [list $w.f.buttons.cancel invoke]
     wm protocol $w WM_DELETE_WINDOW [list set ${v}(answer) cancel]
-    catch {grab $w}
+    # Modal: the application's windows get no events until the dialog is answered.
+    catch {tkwait visibility $w}
+    catch {grab set $w}
     focus $w.f.printers
-    vwait ${v}(answer)
+    # A button may have been pressed while the dialog was being mapped.
+    if {$state(answer) eq ""} {vwait ${v}(answer)}
     set index [$w.f.printers curselection]
     set result [list cancel]
     if {$state(answer) eq "print" && $index ne ""} {

@@ -36,6 +36,23 @@ char32_t DecodeUtf8(std::string_view text, size_t i, size_t& length) {
   return code;
 }
 
+// One character of the text. Tcl hands characters beyond U+FFFF over as
+// UTF-8 encoded surrogate pairs: a pair becomes its character, a lone
+// surrogate the replacement character.
+char32_t DecodeCharacter(std::string_view text, size_t i, size_t& length) {
+  char32_t code = DecodeUtf8(text, i, length);
+  if (code < 0xD800 || code > 0xDFFF) return code;
+  if (code <= 0xDBFF && i + length < text.size()) {
+    size_t lowLength = 0;
+    char32_t low = DecodeUtf8(text, i + length, lowLength);
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      length += lowLength;
+      return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+  }
+  return 0xFFFD;
+}
+
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -80,7 +97,7 @@ NextLine NextPrintLine(std::string_view text, size_t position, int tabWidth, int
         break;
       }
       size_t length = 0;
-      char32_t code = DecodeUtf8(text, i, length);
+      char32_t code = DecodeCharacter(text, i, length);
       units.push_back({i, line.size()});
       if (code == U'\t' && tabWidth > 0) {
         size_t t = static_cast<size_t>(tabWidth);

@@ -127,6 +127,9 @@ TEST(InkwellLines, CharactersKeepTheirCodePoints) {
   EXPECT_EQ(AllLines("caf\xC3\xA9", 8, 1000), (Lines{"caf\xC3\xA9"}));
   // A byte that is not UTF-8 prints as its Latin-1 character.
   EXPECT_EQ(AllLines("a\xE9z", 8, 1000), (Lines{"a\xC3\xA9z"}));
+  // Surrogate pairs as Tcl writes them become the character; a lone one U+FFFD.
+  EXPECT_EQ(AllLines("\xED\xA0\xBD\xED\xB8\x80!", 8, 1000), (Lines{"\xF0\x9F\x98\x80!"}));
+  EXPECT_EQ(AllLines("\xED\xA0\xBDx", 8, 1000), (Lines{"\xEF\xBF\xBDx"}));
   // Characters beyond U+07FF count as one character each for tabs.
   EXPECT_EQ(AllLines("\xE2\x82\xAC\tx", 4, 1000), (Lines{"\xE2\x82\xAC   x"}));
 }
