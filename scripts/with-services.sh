@@ -18,6 +18,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # --- Xvfb: it picks a free display number itself and writes it to fd 3.
 if command -v Xvfb >/dev/null; then

@@ -130,7 +130,6 @@ DialogOutcome ChoosePrinter(Tcl_Interp* interp, PrintOptions& options) {
     int count = 0;
     Tcl_Obj** items = nullptr;
     Tcl_ListObjGetElements(nullptr, answer, &count, &items);
-    DialogOutcome outcome;
     if (count == 5) {
       std::string kind = Tcl_GetString(items[0]);
       choice.kind = kind == "queue" ? PrinterChoice::Kind::Queue : PrinterChoice::Kind::File;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "options.h"
+#include "printer.h"
 
 namespace inkwell {
 namespace {
@@ -188,6 +189,24 @@ TEST(InkwellOptions, NumberReaders) {
   EXPECT_DOUBLE_EQ(ReadNumber("+1e2"), 100.0);
   EXPECT_DOUBLE_EQ(ReadNumber("-.5"), -0.5);
   EXPECT_DOUBLE_EQ(ReadNumber("abc"), 0.0);
+}
+
+TEST(InkwellOptions, PrintToAnswers) {
+  auto file = ParsePrintTo("pdf:/tmp/a b.pdf");
+  ASSERT_TRUE(std::holds_alternative<PrinterChoice>(file));
+  EXPECT_EQ(std::get<PrinterChoice>(file).kind, PrinterChoice::Kind::File);
+  EXPECT_EQ(std::get<PrinterChoice>(file).target, "/tmp/a b.pdf");
+  auto queue = ParsePrintTo("queue:office");
+  ASSERT_TRUE(std::holds_alternative<PrinterChoice>(queue));
+  EXPECT_EQ(std::get<PrinterChoice>(queue).kind, PrinterChoice::Kind::Queue);
+  EXPECT_EQ(std::get<PrinterChoice>(queue).target, "office");
+  EXPECT_TRUE(std::holds_alternative<PrintCancelled>(ParsePrintTo("cancel")));
+  for (const char* bad : {"pdf:", "queue:", "Cancel", "file:/x", ""}) {
+    auto answer = ParsePrintTo(bad);
+    ASSERT_TRUE(std::holds_alternative<std::string>(answer)) << bad;
+    EXPECT_EQ(std::get<std::string>(answer),
+              "INKWELL_PRINT_TO is \"" + std::string(bad) + "\", not pdf:PATH, queue:NAME or cancel");
+  }
 }
 
 }  // namespace
