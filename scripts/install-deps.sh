@@ -4,6 +4,10 @@
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev tcl)
+# Inkwell: Tcl/Tk stub libraries, Cairo, Pango, CUPS; its tests need a virtual
+# display, a CUPS server with a PDF queue, fonts and the poppler tools.
+packages+=(pkg-config tcl-dev tk-dev libcairo2-dev libpango1.0-dev libcups2-dev
+           cups cups-client printer-driver-cups-pdf xvfb poppler-utils fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,7 +7,12 @@ scripts/install-deps.sh
 scripts/build.sh build
 scripts/build.sh build-sanitize -DSETCALC_SANITIZE=ON -DSETCALC_BUILD_BENCH=OFF
 status=0
-ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
+ctest --test-dir build --output-on-failure -j "$(nproc)" -LE inkwell || status=1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=1
+  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" -LE inkwell || status=1
+# Inkwell's tests need a display and a CUPS queue: with-services.sh starts and stops them.
+for dir in build build-sanitize; do
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    scripts/with-services.sh ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L inkwell || status=1
+done
 exit $status

@@ -1,0 +1,246 @@
+// Page layout: header, rule, body lines, footer, page numbers; text placement.
+#include "printjob.h"
+
+#include <cstdio>
+
+namespace inkwell {
+namespace {
+
+size_t Utf8Length(std::string_view text) {
+  size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string_view Utf8Prefix(std::string_view text, size_t count) {
+  size_t i = 0;
+  for (size_t seen = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (seen == count) break;
+      ++seen;
+    }
+  }
+  return text.substr(0, i);
+}
+
+void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned /*backgroundColour*/,
+                 const Rect& rect, std::string_view text, int /*style*/) {
+  std::string shown = TextToDisplay(dc, font, rect, text);
+  dc.DrawText(font, rect, rect.left, rect.top, shown, textColour);
+}
+
+}  // namespace
+
+FontSpec MakeFontFromSpec(std::string_view description, int dpi) {
+  // Over-long descriptions are cut where a font description ends anyway.
+  std::string copy(description.substr(0, 255));
+  for (char& c : copy) {
+    if (c == '{' || c == '}') c = '"';
+  }
+  std::vector<std::string> elements = SplitList(copy, " ,");
+  FontSpec spec;
+  if (elements.size() < 2) {
+    spec.face = std::string(description);
+    return spec;
+  }
+  spec.face = elements[0];
+  int points = ReadInteger(elements[1]);
+  spec.height = static_cast<int>(static_cast<double>(points) * dpi / 72.0 + 0.5);
+  for (size_t i = 2; i < elements.size(); ++i) {
+    const std::string& word = elements[i];
+    if (IsPrefixNoCase(word, "light")) spec.weight = 300;
+    else if (IsPrefixNoCase(word, "normal")) spec.weight = 400;
+    else if (IsPrefixNoCase(word, "bold")) spec.weight = 700;
+    else if (IsPrefixNoCase(word, "italic")) spec.italic = true;
+    else if (IsPrefixNoCase(word, "underline")) spec.underline = true;
+    else if (IsPrefixNoCase(word, "strikeout")) spec.strikeout = true;
+  }
+  return spec;
+}
+
+std::string FormatDateText(std::time_t when) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d", kDays[local.tm_wday % 7],
+                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                local.tm_year + 1900);
+  return text;
+}
+
+PrintJob::PrintJob(PrintDevice& device, const PrintOptions& options)
+    : device_(device),
+      title_(options.title),
+      header_(options.header),
+      footer_(options.footer),
+      paginate_(options.paginate),
+      tabWidth_(options.tabwidth) {
+  DeviceMetrics m = device.Measure();
+  pageWidth_ = static_cast<int>(m.pixelsX);
+  pageHeight_ = static_cast<int>(m.pixelsY);
+  dpiX_ = static_cast<int>(m.dpiX);
+  dpiY_ = static_cast<int>(m.dpiY);
+  bodyFont_ = device.CreateFont(MakeFontFromSpec(options.font, dpiX_));
+  pageFont_ = device.CreateFont(MakeFontFromSpec(options.pagefont, dpiX_));
+  topMargin_ = static_cast<int>(static_cast<float>(dpiY_) * options.margins[0]);
+  bottomMargin_ = static_cast<int>(static_cast<float>(dpiY_) * options.margins[3]);
+  // The margins list is top, left, right, bottom.
+  leftMargin_ = static_cast<int>(static_cast<float>(dpiX_) * options.margins[1]);
+  rightMargin_ = static_cast<int>(static_cast<float>(dpiX_) * options.margins[2]);
+}
+
+void PrintJob::BeginDocument(std::string_view name, std::time_t when) {
+  dateText_ = FormatDateText(when);
+  device_.StartDocument(name);
+}
+
+void PrintJob::BeginPage() {
+  device_.StartPage();
+  line_ = Rect{leftMargin_, topMargin_, pageWidth_ - rightMargin_, 0};
+  if (!paginate_) return;
+  char pageText[32];
+  std::snprintf(pageText, sizeof pageText, "Page %d", pageNumber_);
+  Size size = GetTextDimensions(device_, *pageFont_, pageText);
+  line_.bottom = line_.top + size.cy;
+  if (header_) {
+    DrawLeftText(device_, *pageFont_, textColour_, backgroundColour_, line_, ExpandPageFormat(*header_), 0);
+  } else {
+    DrawLeftText(device_, *pageFont_, textColour_, backgroundColour_, line_, dateText_, 0);
+    DrawCenteredText(device_, *pageFont_, textColour_, backgroundColour_, line_, title_ ? *title_ : "", 0);
+    DrawRightText(device_, *pageFont_, textColour_, backgroundColour_, line_, pageText, 0);
+  }
+  line_.top = line_.bottom + 20;
+  device_.DrawLine(line_.left, line_.top, line_.right, line_.top, textColour_);
+  line_.top += size.cy;
+}
+
+void PrintJob::EndPage(bool withFooter) {
+  if (withFooter && paginate_) {
+    std::string footerText;
+    if (footer_) {
+      footerText = ExpandPageFormat(*footer_);
+      footerText = std::string(Utf8Prefix(footerText, 253));
+      ++pageNumber_;
+    } else {
+      ++pageNumber_;
+      footerText = "... " + std::to_string(pageNumber_);
+    }
+    Size size = GetTextDimensions(device_, *pageFont_, footerText);
+    line_.top += size.cy;
+    line_.bottom = line_.top + size.cy;
+    DrawRightText(device_, *pageFont_, textColour_, backgroundColour_, line_, footerText, 0);
+  }
+  device_.EndPage();
+}
+
+std::string PrintJob::EndDocument() { return device_.EndDocument(); }
+
+void PrintJob::PrintLine(std::string_view text) {
+  Size size = GetTextDimensions(device_, *bodyFont_, text);
+  line_.bottom = line_.top + size.cy;
+  if (line_.bottom > pageHeight_ - bottomMargin_ - size.cy) {
+    EndPage(true);
+    BeginPage();
+    line_.bottom = line_.top + size.cy;
+  }
+  DrawLeftText(device_, *bodyFont_, textColour_, backgroundColour_, line_, text, 0);
+  line_.top = line_.bottom;
+}
+
+std::string PrintJob::ExpandPageFormat(std::string_view format) const {
+  std::vector<std::string> elements = SplitList(format, " ");
+  std::string result;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    std::string element = elements[i];
+    if (element.size() >= 2 && element[0] == '%') {
+      char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(element[1])));
+      if (kind == 'p') {
+        element = std::to_string(pageNumber_);
+      } else if (kind == 'n') {
+        element = std::to_string(pageNumber_ + 1);
+      } else if (kind == 'd') {
+        element = dateText_;
+      } else if (kind == 't') {
+        element = title_ ? *title_ : "";
+      } else if (kind == '%') {
+        element = element.substr(1);
+      } else if (std::isdigit(static_cast<unsigned char>(kind))) {
+        int count = ReadInteger(std::string_view(element).substr(1));
+        if (count < 0 || count > 254) count = 0;
+        element = std::string(static_cast<size_t>(count), ' ');
+      }
+    }
+    if (i > 0) result += ' ';
+    result += element;
+  }
+  return result;
+}
+
+Size GetTextDimensions(PrintDevice& dc, const DeviceFont& font, std::string_view text) {
+  return dc.MeasureText(font, text);
+}
+
+Rect LeftRect(const Rect& r, Size size) {
+  int d = ((r.bottom - r.top) - size.cy) / 2;
+  if (d < 1) d = 0;
+  return {r.left, r.top + d, std::min(r.right, r.left + size.cx), r.bottom - d};
+}
+
+Rect RightRect(const Rect& r, Size size) {
+  int d = ((r.bottom - r.top) - size.cy) / 2;
+  if (d < 1) d = 0;
+  int w = std::min(size.cx, r.right - r.left);
+  return {r.right - w, r.top + d, r.right, r.bottom - d};
+}
+
+Rect CenteredRect(const Rect& r, Size size) {
+  int dy = ((r.bottom - r.top) - size.cy) / 2;
+  if (dy < 2) dy = 1;
+  int dx = ((r.right - r.left) - size.cx) / 2;
+  if (dx < 2) dx = 1;
+  return {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
+}
+
+std::string TextToDisplay(PrintDevice& dc, const DeviceFont& font, const Rect& rect, std::string_view text) {
+  // Whole when the text fits the rectangle's width. (Comparing the width with
+  // the text's height instead would cut short texts narrower than one line is high.)
+  Size size = dc.MeasureText(font, text);
+  if (size.cx <= rect.right - rect.left) return std::string(text);
+  int available = (rect.right - 1) - (rect.left + 1);
+  int average = dc.AverageCharWidth(font);
+  int n = average > 0 ? available / average : 0;
+  size_t length = Utf8Length(text);
+  if (n > 3) {
+    size_t keep = static_cast<size_t>(n - 3);
+    if (length <= keep) return std::string(text);
+    std::string shown(Utf8Prefix(text, keep));
+    shown.append(std::min<size_t>(3, length - keep), '.');
+    return shown;
+  }
+  if (n >= 1 && length > static_cast<size_t>(n)) return std::string(Utf8Prefix(text, static_cast<size_t>(n)));
+  return std::string(text);
+}
+
+void DrawLeftText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
+                  const Rect& rect, std::string_view text, int style) {
+  Size size = dc.MeasureText(font, text);
+  DrawTheText(dc, font, textColour, backgroundColour, LeftRect(rect, size), text, style);
+}
+
+void DrawCenteredText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
+                      const Rect& rect, std::string_view text, int style) {
+  Size size = dc.MeasureText(font, text);
+  DrawTheText(dc, font, textColour, backgroundColour, CenteredRect(rect, size), text, style);
+}
+
+void DrawRightText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
+                   const Rect& rect, std::string_view text, int style) {
+  Size size = dc.MeasureText(font, text);
+  DrawTheText(dc, font, textColour, backgroundColour, RightRect(rect, size), text, style);
+}
+
+}  // namespace inkwell

@@ -1,0 +1,22 @@
+// The Tcl side of Inkwell: the script callback every command uses and the
+// command procedures registered by the package.
+#pragma once
+
+#include <tcl.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace inkwell {
+
+// Evaluates one command made of `words` (each word one argument, whatever it
+// holds) and returns the interpreter's result afterwards, success or not.
+std::string EvalWords(Tcl_Interp* interp, std::initializer_list<std::string_view> words);
+
+// Appends the pieces of a message to the interpreter result.
+void AppendResult(Tcl_Interp* interp, std::initializer_list<std::string_view> pieces);
+
+int PrintCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+
+}  // namespace inkwell

@@ -1,0 +1,119 @@
+# Shared set-up of the Inkwell tests: the package, a text widget to print,
+# and readers of the PDF files printed (pdftotext, pdfinfo, pdftoppm).
+package require tcltest 2.5
+namespace import -force tcltest::*
+package require Tk
+package require Inkwell
+wm withdraw .
+# The sanitizer build preloads its runtime for this process only, not for
+# the tools the tests run.
+unset -nocomplain env(LD_PRELOAD)
+
+testConstraint display [expr {[info exists env(DISPLAY)] && $env(DISPLAY) ne ""}]
+testConstraint cups [info exists env(INKWELL_TEST_QUEUE)]
+foreach tool {pdftotext pdfinfo pdftoppm pdffonts} {
+    testConstraint $tool [expr {[auto_execok $tool] ne ""}]
+}
+testConstraint pdftools [expr {[testConstraint pdftotext] && [testConstraint pdfinfo]
+                               && [testConstraint pdftoppm] && [testConstraint pdffonts]}]
+
+# The widget every test prints, unless it makes its own.
+text .t
+
+proc GetTextToPrint {w} {
+    return $::printText
+}
+
+# Prints `text` from the text widget .t to a new PDF file with the options
+# given; returns the file name. The command's result is in ::printResult.
+proc printToPdf {text args} {
+    set ::printText $text
+    if {![winfo exists .t]} {text .t}
+    set file [makeFile {} print-[incr ::printCount].pdf]
+    file delete $file
+    set ::env(INKWELL_PRINT_TO) pdf:$file
+    try {
+        set ::printResult [Print .t {*}$args]
+    } finally {
+        unset ::env(INKWELL_PRINT_TO)
+    }
+    return $file
+}
+
+proc pdfPages {file} {
+    regexp -line {^Pages:\s+(\d+)} [exec pdfinfo $file] -> pages
+    return $pages
+}
+
+proc pdfInfo {file field} {
+    regexp -line "^${field}:\\s+(.*)\$" [exec pdfinfo $file] -> value
+    return $value
+}
+
+# The text of one page (or all), in reading order with line breaks kept.
+proc pdfText {file {page {}}} {
+    set range {}
+    if {$page ne ""} {set range [list -f $page -l $page]}
+    return [exec pdftotext -raw -enc UTF-8 {*}$range $file -]
+}
+
+# Lines of one page's text, without empty ones.
+proc pdfLines {file page} {
+    set lines {}
+    foreach line [split [pdfText $file $page] \n] {
+        set line [string trimright $line \f]
+        if {$line ne ""} {lappend lines $line}
+    }
+    return $lines
+}
+
+# Words of one page: {text xMin yMin xMax yMax} in points.
+proc pdfWords {file {page 1}} {
+    set words {}
+    set xml [exec pdftotext -bbox -enc UTF-8 -f $page -l $page $file -]
+    foreach {- x0 y0 x1 y1 word} [regexp -all -inline \
+            {<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>} $xml] {
+        lappend words [list [string map {&amp; & &lt; < &gt; > &quot; \"} $word] $x0 $y0 $x1 $y1]
+    }
+    return $words
+}
+
+proc pdfFonts {file} {
+    set names {}
+    foreach line [lrange [split [exec pdffonts $file] \n] 2 end] {
+        lappend names [lindex $line 0]
+    }
+    return $names
+}
+
+# Page `page` rendered in grey at `dpi`: {width height bytes}.
+proc pdfGreyPage {file page dpi} {
+    set stem [file rootname $file]-grey
+    exec pdftoppm -gray -r $dpi -f $page -l $page -singlefile $file $stem
+    set f [open $stem.pgm rb]
+    set data [read $f]
+    close $f
+    file delete $stem.pgm
+    # P5 header: magic, width, height, maximum, each followed by white space.
+    regexp {^P5\s+(\d+)\s+(\d+)\s+(\d+)\s} $data header width height max
+    return [list $width $height [string range $data [string length $header] end]]
+}
+
+# Pixels (0 black .. 255 white) of row `y` from `x0` to `x1` of a grey page.
+proc greyRow {page y x0 x1} {
+    lassign $page width height bytes
+    binary scan [string range $bytes [expr {$y * $width + $x0}] [expr {$y * $width + $x1}]] cu* pixels
+    return $pixels
+}
+
+# Numbered lines "L1" .. "Ln", each ended by a newline.
+proc numberedLines {n} {
+    set text ""
+    for {set i 1} {$i <= $n} {incr i} {append text L$i\n}
+    return $text
+}
+
+# The device of every print: 300 dots per inch on A4.
+set dpi 300
+set pageHeightPixels [expr {int(297 / 25.4 * $dpi)}]
+set pageWidthPixels [expr {int(210 / 25.4 * $dpi)}]
