@@ -50,6 +50,30 @@ TEST(ConditionNames, AreRefusedOnceATableHasRows) {
               "setcalc: IV: ignored: the table already has rows (TTABLE or FUZZY makes a new table)\n");
 }
 
+// Rows of seven conditions reach configuration 127 (255 with a don't care):
+// far past the configuration tables of a one-condition table.
+TEST(ConditionNames, QMAfterARefusedIVMinimisesTheTableAsRead) {
+    Engine e;
+    e.run("TTABLE\nIV A B C D E F G\nDV Y\nREADTK\n1,1,1,1,1,1,1,1\n0,0,0,0,0,0,0,0\nLGXENDOFDATA\nIV A\n"
+          "SUMMARY\nMINIMIZE\n1MAT 1\n-MAT L\nQM\n");
+    // Every configuration but 0000000 is true: the implicants are the seven
+    // single conditions, which all cover the one column 1111111 alike.
+    const MinResult& result = *e.engine.state().results.at(0);
+    ASSERT_EQ(result.implicants.size(), 7u);
+    std::uint32_t condition = 0;
+    for (const PrimeImplicant& implicant : result.implicants) {
+        EXPECT_EQ(implicant.ones, 1u << condition);
+        EXPECT_EQ(implicant.zeros, 0u);
+        EXPECT_EQ(implicant.selectionMark, condition == 0 ? kMarkGroupFirst : kMarkGroupMember);
+        ++condition;
+    }
+
+    Engine issue;  // the reported session: a don't-care row, no matrix chosen
+    issue.run("TTABLE\nIV A B C D E F G H\nREADTK\n1,1,1,1,1,1,1,-,1\nLGXENDOFDATA\nMINIMIZE\nIV A\nQM\n");
+    EXPECT_EQ(issue.out.str().rfind("*** ERROR(Quine-McCluskey): The 1 Matrix is Empty. ***\n", 0), 0u);
+    EXPECT_EQ(issue.engine.state().tables.at(0)->conditions, 8u);
+}
+
 TEST(ConditionNames, CanBeSetAgainWhileNoRowWasKept) {
     Engine e;
     e.run("TTABLE\nIV A B\nIV A B C\nDV Y\nREADTK\nx,1,1,1\nLGXENDOFDATA\nIV D\n");
