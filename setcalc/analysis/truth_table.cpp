@@ -22,7 +22,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -101,18 +102,32 @@ void fillBlocksScalar(const Work& work, std::size_t firstBlock, std::size_t last
 typedef float FloatLanes __attribute__((vector_size(kLanes * sizeof(float))));
 typedef std::int32_t IntLanes __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
 
+// Work space of fillBlocksVector, one row of a block per entry.
+struct BlockSums {
+    explicit BlockSums(std::size_t width)
+        : x(width), sumX(width), sumXY(width), sumXNotY(width), sumXYNotY(width), count(width) {}
+    std::vector<float> x;
+    std::vector<float> sumX;
+    std::vector<float> sumXY;
+    std::vector<float> sumXNotY;
+    std::vector<float> sumXYNotY;
+    std::vector<std::int32_t> count;
+};
+
 // The same as fillBlocksScalar with the per-row work in vectors of 8 rows;
 // blocks are at least 8 rows wide. Built for AVX2 as well as the baseline,
-// picked when the program loads.
+// picked when the program loads. GCC 12 takes such cloned functions for ones
+// that never throw, so an exception inside would end the program: the work
+// space comes from the caller, and nothing in here allocates.
 __attribute__((target_clones("avx2", "default")))
-void fillBlocksVector(const Work& work, std::size_t firstBlock, std::size_t lastBlock) {
+void fillBlocksVector(const Work& work, std::size_t firstBlock, std::size_t lastBlock, BlockSums& sums) {
     const std::size_t width = std::size_t{1} << work.blockBits;
-    std::vector<float> x(width);
-    std::vector<float> sumX(width);
-    std::vector<float> sumXY(width);
-    std::vector<float> sumXNotY(width);
-    std::vector<float> sumXYNotY(width);
-    std::vector<std::int32_t> count(width);
+    std::vector<float>& x = sums.x;
+    std::vector<float>& sumX = sums.sumX;
+    std::vector<float>& sumXY = sums.sumXY;
+    std::vector<float>& sumXNotY = sums.sumXNotY;
+    std::vector<float>& sumXYNotY = sums.sumXYNotY;
+    std::vector<std::int32_t>& count = sums.count;
     for (std::size_t block = firstBlock; block < lastBlock; ++block) {
         const std::size_t base = block << work.blockBits;
         std::fill(sumX.begin(), sumX.end(), 0.0f);
@@ -191,7 +206,8 @@ void fillBlocks(const Work& work, std::size_t firstBlock, std::size_t lastBlock)
     if ((std::size_t{1} << work.blockBits) < kLanes) {
         fillBlocksScalar(work, firstBlock, lastBlock);
     } else {
-        fillBlocksVector(work, firstBlock, lastBlock);
+        BlockSums sums(std::size_t{1} << work.blockBits);
+        fillBlocksVector(work, firstBlock, lastBlock, sums);
     }
 }
 
@@ -228,14 +244,25 @@ std::vector<TruthTableRow> computeTruthTableRows(const std::vector<Column>& cond
                                                            : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     }
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, blocks));
-    // This thread takes the first share; each helper one of the others.
-    std::vector<std::thread> helpers;
+    // A helper's exception, passed on to the caller once every thread has joined.
+    std::vector<std::exception_ptr> helperFailures(threads);
+    // Declared last, so that on every way out, an exception included, the
+    // helpers are joined before the rows and the work they fill go away.
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads);
     std::size_t unassigned = blocks;  // from here on, blocks no helper took
+    // This thread takes the first share; each helper one of the others.
     for (unsigned t = 1; t < threads; ++t) {
         const std::size_t first = blocks * t / threads;
         const std::size_t last = blocks * (t + 1) / threads;
         try {
-            helpers.emplace_back(fillBlocks, std::cref(work), first, last);
+            helpers.emplace_back([&work, &failure = helperFailures[t], first, last] {
+                try {
+                    fillBlocks(work, first, last);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
         } catch (const std::system_error&) {
             unassigned = first;  // no more threads to be had: this one does the rest
             break;
@@ -243,15 +270,22 @@ std::vector<TruthTableRow> computeTruthTableRows(const std::vector<Column>& cond
     }
     fillBlocks(work, 0, blocks / threads);
     if (unassigned < blocks) fillBlocks(work, unassigned, blocks);
-    for (std::thread& helper : helpers) helper.join();
+    helpers.clear();  // joins
+    for (const std::exception_ptr& failure : helperFailures)
+        if (failure) std::rethrow_exception(failure);
     return rows;
 }
 
-bool buildTruthTable(DataSet& data, unsigned threads) {
+TableBuild buildTruthTable(DataSet& data, unsigned threads) {
     data.truthTable().clear();
-    if (data.selectedColumns().size() > kMaxTruthTableConditions) return false;
-    data.truthTable() = computeTruthTableRows(data.selectedColumns(), data.outcomeColumn(), threads);
-    return true;
+    if (data.selectedColumns().size() > kMaxTruthTableConditions) return TableBuild::TooManyConditions;
+    try {
+        data.truthTable() = computeTruthTableRows(data.selectedColumns(), data.outcomeColumn(), threads);
+    } catch (const std::bad_alloc&) {
+        data.truthTable().clear();
+        return TableBuild::OutOfMemory;
+    }
+    return TableBuild::Built;
 }
 
 void sortTruthTable(std::vector<TruthTableRow>& rows) {

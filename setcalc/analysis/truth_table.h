@@ -28,14 +28,18 @@ inline constexpr std::size_t kMaxTruthTableConditions = 16;
 // The cases are the first N, N the length of the shortest column (the data
 // set keeps them equal). `threads` = 0 picks the number of threads by the
 // size of the work; the result does not depend on it. No rows at all when
-// there are more than kMaxTruthTableConditions conditions.
+// there are more than kMaxTruthTableConditions conditions. Throws
+// std::bad_alloc when memory runs out, in this thread or a helper, and only
+// after every helper thread has ended.
 std::vector<TruthTableRow> computeTruthTableRows(const std::vector<Column>& conditions, const Column& outcome,
                                                  unsigned threads = 0);
 
+enum class TableBuild { Built, TooManyConditions, OutOfMemory };
+
 // Replaces the data set's truth table by the rows of its selected columns and
-// outcome column. False, and the table left empty, when more than
-// kMaxTruthTableConditions conditions are selected.
-bool buildTruthTable(DataSet& data, unsigned threads = 0);
+// outcome column. The table is left empty when more than
+// kMaxTruthTableConditions conditions are selected or memory runs out.
+TableBuild buildTruthTable(DataSet& data, unsigned threads = 0);
 
 // Orders rows by case count, highest first; equal counts by configuration
 // number, lowest first.

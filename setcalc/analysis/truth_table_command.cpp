@@ -28,7 +28,12 @@ void runTruthTableCommand(DataSet& data, LabelTable& labels, AnalysisState& stat
     data.chooseOutcome(select.outcome());
     data.chooseConditions(select.conditions());
     data.dropMissingCasesSelected(&labels);
-    buildTruthTable(data);
+    if (buildTruthTable(data) == TableBuild::OutOfMemory) {
+        diagnostics << "setcalc: not enough memory for the truth table of " << select.conditions().size()
+                    << " conditions\n";
+        out << "CANCELED\n";
+        return;
+    }
     sortTruthTable(data.truthTable());
     state.outcomeLabel = data.outcomeName();
 

@@ -6,11 +6,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "analysis/about_dialog.h"
 #include "analysis/truth_table.h"
+#include "core/atomic_file.h"
 #include "core/format.h"
 #include "ui/toolkit.h"
 
@@ -289,9 +289,9 @@ void TruthTableDialog::saveCsv() {
     const std::optional<std::string> path =
         toolkit().saveFileDialog(ui::FileDialogOptions{"csv", "CSV Files (*.csv)|*.csv", false});
     if (!path) return;
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (!out) return;  // a file that cannot be opened is passed over in silence
-    writeGridRows(table(), out);
+    const WriteResult written = writeFileAtomically(*path, [&](std::ostream& out) { writeGridRows(table(), out); });
+    // The user stays in the editor and can choose another file.
+    if (!written) toolkit().messageBox("The truth table was not saved: " + written.error);
 }
 
 void TruthTableDialog::standardAnalysesChosen() {

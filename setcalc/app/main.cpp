@@ -56,14 +56,16 @@ int main(int argc, char** argv) {
         toolkit = std::make_unique<setcalc::ui::NoUserToolkit>(std::cerr);
     }
 
+    bool inputFailed = false;
     {
         setcalc::EngineApp app(std::cin, std::cout, std::cerr, *toolkit);
         app.run();
+        inputFailed = app.inputFailed();
     }
     std::cout.flush();
     if (script != nullptr) {
         script->finish();
         if (script->failed()) return 1;
     }
-    return std::cout.good() ? 0 : 1;
+    return std::cout.good() && !inputFailed ? 0 : 1;
 }

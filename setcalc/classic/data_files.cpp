@@ -2,23 +2,32 @@
 #include "classic/data_files.h"
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "classic/gap_sort.h"
 #include "classic/words.h"
+#include "core/atomic_file.h"
+#include "core/input_file.h"
+#include "core/line_reader.h"
 
 namespace setcalc::classic {
 
 int FieldReader::get() {
     using Traits = std::streambuf::traits_type;
-    const Traits::int_type c = source_.sbumpc();
-    if (Traits::eq_int_type(c, Traits::eof())) return -1;
-    if (c == '\r' && Traits::eq_int_type(source_.sgetc(), '\n')) {
-        source_.sbumpc();
-        return '\n';
+    if (!readError_.empty()) return -1;
+    try {
+        const Traits::int_type c = source_.sbumpc();
+        if (Traits::eq_int_type(c, Traits::eof())) return -1;
+        if (c == '\r' && Traits::eq_int_type(source_.sgetc(), '\n')) {
+            source_.sbumpc();
+            return '\n';
+        }
+        return static_cast<unsigned char>(Traits::to_char_type(c));
+    } catch (const std::exception& error) {
+        // A file stream buffer throws when the system read fails: the input ends here.
+        readError_ = readErrorText(error);
+        return -1;
     }
-    return static_cast<unsigned char>(Traits::to_char_type(c));
 }
 
 Field FieldReader::next() {
@@ -26,6 +35,7 @@ Field FieldReader::next() {
     bool quoted = false;
     std::size_t length = 0;  // characters kept, counting those beyond the limit
     char last = '\0';
+    bool firstWordEnded = false;
     for (;;) {
         const int c = get();
         if (c < 0) {
@@ -38,6 +48,13 @@ Field FieldReader::next() {
             break;
         }
         const char ch = static_cast<char>(c);
+        if (ch != delimiter_ && !firstWordEnded) {
+            if (ch == ' ' || ch == '\t') {
+                firstWordEnded = !field.firstWord.empty();
+            } else if (field.firstWord.size() <= kFieldLimit) {
+                field.firstWord.push_back(ch);
+            }
+        }
         if (quoted) {
             if (ch == delimiter_ && length >= 2 && last == '"') {
                 field.end = FieldEnd::Delimiter;
@@ -63,6 +80,10 @@ Field FieldReader::next() {
         field.text = field.text.substr(1, field.text.size() - 2);
     }
     return field;
+}
+
+bool isEndOfRowsWord(const Field& field) {
+    return (!field.tooLong && field.text == kEndOfRowsWord) || field.firstWord == kEndOfRowsWord;
 }
 
 bool FieldReader::skipLine() {
@@ -226,9 +247,13 @@ constexpr int kIgnoredColumn = -1;
 void readTableFile(ClassicTable& table, bool withHeading, std::ostream& diagnostics) {
     const std::size_t n = table.conditions;
     resetMissingCounts(table);
-    std::ifstream file(table.fileName, std::ios::binary);
-    if (!file) return;
-    FieldReader reader(*file.rdbuf(), table.delimiter);
+    InputFile file;
+    std::string reason;
+    if (!file.open(table.fileName, reason)) {
+        diagnostics << "setcalc: READ: cannot read \"" << table.fileName << "\": " << reason << "\n";
+        return;
+    }
+    FieldReader reader(file, table.delimiter);
 
     // The variable each column holds: a condition number, n for the outcome.
     std::vector<int> columns;
@@ -311,6 +336,10 @@ void readTableFile(ClassicTable& table, bool withHeading, std::ostream& diagnost
         if (complete) line.handOn(table, lineNumber);
         ++lineNumber;
     }
+    if (!file.readError().empty()) {
+        diagnostics << "setcalc: READ: reading \"" << table.fileName << "\" failed (" << file.readError()
+                    << "); the rows read before are kept\n";
+    }
     rewind(table);
 }
 
@@ -328,7 +357,7 @@ void readTableRows(ClassicTable& table, std::streambuf& source) {
         for (std::size_t column = 0;; ++column) {
             const Field field = reader.next();
             if (column == 0 && field.empty) break;
-            if (!field.tooLong && field.text == kEndOfRowsWord) {
+            if (isEndOfRowsWord(field)) {
                 endWord = true;
                 // In the outcome place of a crisp row the end word still hands the
                 // line on, as a case with a missing outcome.
@@ -369,7 +398,7 @@ void skipTableRows(std::streambuf& source) {
     FieldReader reader(source, ',');
     for (;;) {
         const Field field = reader.next();
-        if (!field.tooLong && field.text == kEndOfRowsWord) {
+        if (isEndOfRowsWord(field)) {
             if (field.end == FieldEnd::Delimiter) reader.skipLine();
             return;
         }
@@ -377,9 +406,10 @@ void skipTableRows(std::streambuf& source) {
     }
 }
 
-bool writeTableFile(const ClassicTable& table, const std::string& fileName, char delimiter) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+namespace {
+
+// The heading and the case lines "WRITE" puts into its file.
+void writeTableCases(const ClassicTable& table, char delimiter, std::ostream& out) {
     for (const std::string& name : table.conditionNames) out << name << delimiter;
     out << table.outcomeName << '\n';
     if (!table.fuzzy) {
@@ -412,8 +442,12 @@ bool writeTableFile(const ClassicTable& table, const std::string& fileName, char
             }
         }
     }
-    out.flush();
-    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+WriteResult writeTableFile(const ClassicTable& table, const std::string& fileName, char delimiter) {
+    return writeFileAtomically(fileName, [&](std::ostream& out) { writeTableCases(table, delimiter, out); });
 }
 
 void sortTable(ClassicTable& table, std::uint32_t key, bool ascending) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classic/classic_table.h"
+#include "core/atomic_file.h"
 
 namespace setcalc::classic {
 
@@ -28,7 +29,14 @@ struct Field {
     FieldEnd end = FieldEnd::InputEnd;
     bool tooLong = false;
     bool empty = true;  // no character at all was read before the end (blanks count)
+    // The field's first word as typed: blanks and tabs before it skipped, ended
+    // by the next blank or tab (which `text` would have dropped or kept).
+    std::string firstWord;
 };
+
+// True when the field is the end word of a "READTK" block, alone or as the
+// first word of what the field holds ("LGXENDOFDATA done").
+bool isEndOfRowsWord(const Field& field);
 
 // Reads delimited fields one character at a time: blanks are dropped outside
 // quotes (unless the blank is the delimiter), a field opened by a double quote
@@ -44,12 +52,16 @@ public:
     // ended before a line feed.
     bool skipLine();
 
+    // Empty unless a read failed, which ended the input; then the reason.
+    const std::string& readError() const { return readError_; }
+
 private:
     // The next character, with "\r\n" folded into '\n'; -1 at the end of input.
     int get();
 
     std::streambuf& source_;
     char delimiter_;
+    std::string readError_;
 };
 
 // The code of a crisp field: a one-character field is its own code; otherwise
@@ -77,9 +89,9 @@ void readTableRows(ClassicTable& table, std::streambuf& source);
 // Consumes a "READTK" block that no table can take, up to the end word.
 void skipTableRows(std::streambuf& source);
 
-// Writes the table's cases to `fileName` ("WRITE"); false when the file cannot
-// be created or written.
-bool writeTableFile(const ClassicTable& table, const std::string& fileName, char delimiter);
+// Writes the table's cases to `fileName` ("WRITE"), all or nothing; the
+// result says why when the file cannot be written.
+WriteResult writeTableFile(const ClassicTable& table, const std::string& fileName, char delimiter);
 
 // Sorts the rows in place by the diminishing-gap exchange sort, descending
 // unless `ascending`. Crisp: by rowCountByKey(key) for keys 0 to 2, else by

@@ -76,7 +76,7 @@ void commandQM(CommandContext& context) {
     state.stopped = false;
     MemoryBudget budget = MemoryBudget::forThisMachine();
     std::optional<PiChart> chart;
-    if (runMinimiser(*result, out, budget)) {
+    if (runMinimiser(*result, out, context.diagnostics, budget)) {
         chart = buildChart(*result, budget);
         if (!chart) reportStop(out, *result, kTooLargeMessage);
     }

@@ -22,7 +22,7 @@ void reportStop(std::ostream& out, MinResult& result, const char* message) {
     out << '\n';
 }
 
-bool runMinimiser(MinResult& result, std::ostream& out, MemoryBudget& budget) {
+bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget) {
     result.clearImplicants();
     result.algorithm = "Quine-McCluskey";
     const ClassicTable& table = *result.table;
@@ -45,6 +45,11 @@ bool runMinimiser(MinResult& result, std::ostream& out, MemoryBudget& budget) {
             return false;
         case MinimiserStatus::OutOfMemory:
             reportStop(out, result, kTooLargeMessage);
+            return false;
+        case MinimiserStatus::MismatchedRow:
+            result.clearImplicants();
+            diagnostics << "setcalc: QM: a row of the table does not hold one value for each of its "
+                        << table.conditions << " conditions; nothing is minimised\n";
             return false;
         case MinimiserStatus::Ok:
             break;

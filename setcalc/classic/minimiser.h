@@ -20,8 +20,9 @@ inline constexpr const char* kTooLargeMessage =
 // Replaces the result's implicant list by the prime implicants of its table
 // (mark 0, in increasing order of literal count) and sets its algorithm text.
 // Returns false when it stops without them, after printing why together with
-// the algorithm and summary blocks.
-bool runMinimiser(MinResult& result, std::ostream& out, MemoryBudget& budget);
+// the algorithm and summary blocks; a table whose rows do not match its
+// number of conditions is refused with a line on `diagnostics` alone.
+bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget);
 
 // The chart of the result's implicants over the table rows of its 1 matrix
 // classes; nothing when it would not fit in the budget.

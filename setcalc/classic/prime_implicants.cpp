@@ -484,12 +484,27 @@ bool comesBeforeInRounds(const TermMasks& a, const TermMasks& b, unsigned condit
     return (absentA & differ & (~differ + 1)) != 0;
 }
 
+bool rowMatchesConditions(const MinimiserRow& row, unsigned conditions) {
+    const std::uint32_t full = conditions >= 32 ? ~0u : (1u << conditions) - 1;
+    const bool disjoint = (row.ones & row.zeros) == 0 && (row.ones & row.dontCares) == 0 &&
+                          (row.zeros & row.dontCares) == 0;
+    return disjoint && (row.ones | row.zeros | row.dontCares) == full;
+}
+
 MinimiserOutput findPrimeImplicants(const MinimiserInput& input, MemoryBudget& budget, PrimeSearch search) {
     assert(input.conditions <= kMaxMinimiserConditions);
     MinimiserOutput output;
     if (input.conditions > kMaxMinimiserConditions) {
         output.status = MinimiserStatus::OutOfMemory;
         return output;
+    }
+    // Configurations are expanded from the rows' condition sets into tables of
+    // 2^n entries: a row with another number of conditions would reach past them.
+    for (const MinimiserRow& row : input.rows) {
+        if (!rowMatchesConditions(row, input.conditions)) {
+            output.status = MinimiserStatus::MismatchedRow;
+            return output;
+        }
     }
     try {
         if (input.dontCareConditions || input.remaindersTrue) return findFromConfigurations(input, budget, search);

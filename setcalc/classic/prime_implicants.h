@@ -41,7 +41,12 @@ enum class MinimiserStatus {
     EmptyTrueSet,       // no starting term
     AllConfigurations,  // as many starting terms as configurations, or more
     OutOfMemory,        // the work would not fit in the memory budget
+    MismatchedRow,      // a row does not hold exactly one value for each condition
 };
+
+// True when the row gives each of the `conditions` conditions exactly one of
+// the values 1, 0 and don't care, and names no other condition.
+bool rowMatchesConditions(const MinimiserRow& row, unsigned conditions);
 
 // How the prime implicants are found. Both give the same terms in the same
 // order; Automatic picks the faster. The direct search applies only when the
@@ -65,7 +70,8 @@ struct MinimiserOutput {
 //   every configuration that is true, or (with remainders in the true set) that
 //   no row shows, in increasing order of configuration number;
 // - otherwise the rows in the true set, in list order.
-// The status tells why no prime implicants were found.
+// The status tells why no prime implicants were found; rows that do not
+// match the number of conditions are refused before any work.
 MinimiserOutput findPrimeImplicants(const MinimiserInput& input, MemoryBudget& budget,
                                     PrimeSearch search = PrimeSearch::Automatic);
 

@@ -18,8 +18,8 @@ void commandMFFOut(CommandContext& context) {
     MinResult* result = table == nullptr ? nullptr : context.requireResult();
     if (result == nullptr) return;
     // The report is complete either way; only the file can fail.
-    if (!printMinimisedFunctionFrequencies(context.out, *table, *result, false, context.rest))
-        context.diagnose("could not write \"" + context.rest + "\"");
+    const WriteResult written = printMinimisedFunctionFrequencies(context.out, *table, *result, false, context.rest);
+    if (!written) context.diagnose(written.error);
 }
 
 void commandSCFreqs(CommandContext& context) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <fstream>
 #include <vector>
 
 #include "classic/gap_sort.h"
@@ -50,8 +49,8 @@ void printClassLine(std::ostream& out, std::size_t c, std::uint32_t configuratio
 
 }  // namespace
 
-bool printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& table, const MinResult& result,
-                                       bool dontCareDetail, const std::string& fileName) {
+WriteResult printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& table, const MinResult& result,
+                                              bool dontCareDetail, const std::string& fileName) {
     const std::vector<PrimeImplicant> implicants(result.implicants.begin(), result.implicants.end());
     std::vector<ImplicantTally> tallies(implicants.size());
     for (ImplicantTally& tally : tallies) tally.dontCareDetail.assign(table.conditions, {0, 0});
@@ -116,16 +115,15 @@ bool printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& table, c
                        totals.configurations[c]);
     out << '\n';
 
-    if (fileName.empty()) return true;
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    for (std::size_t i = 0; i < implicants.size(); ++i) {
-        file << '"' << termText(implicants[i], table) << '"';
-        for (std::size_t c = 0; c < 3; ++c) file << ',' << W(tallies[i].all.cases[c], 0) << ',' << W(totals.cases[c], 0);
-        file << '\n';
-    }
-    file.flush();
-    return static_cast<bool>(file);
+    if (fileName.empty()) return {};
+    return writeFileAtomically(fileName, [&](std::ostream& file) {
+        for (std::size_t i = 0; i < implicants.size(); ++i) {
+            file << '"' << termText(implicants[i], table) << '"';
+            for (std::size_t c = 0; c < 3; ++c)
+                file << ',' << W(tallies[i].all.cases[c], 0) << ',' << W(totals.cases[c], 0);
+            file << '\n';
+        }
+    });
 }
 
 namespace {

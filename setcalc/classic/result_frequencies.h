@@ -10,6 +10,7 @@
 #include "classic/classic_table.h"
 #include "classic/memory_budget.h"
 #include "classic/min_result.h"
+#include "core/atomic_file.h"
 
 namespace setcalc::classic {
 
@@ -18,9 +19,9 @@ namespace setcalc::classic {
 // `dontCareDetail` the cases per value of each condition the implicant leaves
 // out. Sets each classified row's mark to the number of implicants covering
 // it. With a file name, also writes each implicant's cases per class to that
-// file; returns false when that file could not be written.
-bool printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& table, const MinResult& result,
-                                       bool dontCareDetail, const std::string& fileName);
+// file, all or nothing; the result says why when it could not be written.
+WriteResult printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& table, const MinResult& result,
+                                              bool dontCareDetail, const std::string& fileName);
 
 // "SCFREQS": for each size from `smallest` to `largest`, every conjunction of
 // that many conditions that covers cases of the result's 1 matrix, sorted by

@@ -8,6 +8,8 @@
 #include "classic/report_format.h"
 #include "classic/summary.h"
 #include "classic/table_reports.h"
+#include "classic/words.h"
+#include "core/format.h"
 
 namespace setcalc::classic {
 
@@ -58,6 +60,12 @@ void commandDV(CommandContext& context) {
 void commandIV(CommandContext& context) {
     ClassicTable* table = context.requireTable();
     if (table == nullptr) return;
+    // Rows hold one value per condition named when they were read; other
+    // names would pair them with the wrong conditions, or with none.
+    if (!table->crispRows.empty() || !table->fuzzyRows.empty()) {
+        context.diagnose("ignored: the table already has rows (TTABLE or FUZZY makes a new table)");
+        return;
+    }
     std::vector<std::string> names;
     for (std::string name = context.nextWord(); !name.empty(); name = context.nextWord()) {
         // A shortened or partial list would silently pair the wrong columns
@@ -81,10 +89,42 @@ void commandDC(CommandContext& context) {
 
 namespace {
 
+// The next word as a whole number; nothing, with a line saying what was
+// ignored, when it is not one.
+std::optional<std::uint32_t> wholeNumberArgument(CommandContext& context) {
+    const std::string word = context.nextWord();
+    std::uint32_t value = 0;
+    switch (parseWholeNumber(word, value)) {
+        case NumberStatus::Ok:
+            return value;
+        case NumberStatus::Empty:
+            context.diagnose("ignored: a whole number must follow");
+            break;
+        case NumberStatus::Overflow:
+            context.diagnose("ignored: \"" + word + "\" is larger than 4294967295");
+            break;
+        case NumberStatus::NotADigit:
+            context.diagnose("ignored: \"" + word + "\" is not a whole number");
+            break;
+    }
+    return std::nullopt;
+}
+
+// The next word as a real; nothing, with a line saying what was ignored, when
+// it is not one.
+std::optional<double> realArgument(CommandContext& context) {
+    const std::string word = context.nextWord();
+    double value = 0.0;
+    if (parseReal(word, value)) return value;
+    context.diagnose(word.empty() ? std::string("ignored: a number must follow")
+                                  : "ignored: \"" + word + "\" is not a number");
+    return std::nullopt;
+}
+
 void setMinimumCount(CommandContext& context, std::size_t index, std::uint32_t rule) {
     ClassicTable* table = context.requireTable();
     if (table == nullptr) return;
-    const std::optional<std::uint32_t> count = context.nextWholeNumber();
+    const std::optional<std::uint32_t> count = wholeNumberArgument(context);
     if (!count) return;
     table->minimumCounts[index] = *count;
     table->frequencyRule = rule;
@@ -93,8 +133,13 @@ void setMinimumCount(CommandContext& context, std::size_t index, std::uint32_t r
 void setMinimumShare(CommandContext& context, std::size_t index, std::uint32_t rule) {
     ClassicTable* table = context.requireTable();
     if (table == nullptr) return;
-    const std::optional<double> share = context.nextReal();
+    const std::optional<double> share = realArgument(context);
     if (!share) return;
+    // A share above 1 would silently drop every row, one below 0 would keep them all.
+    if (*share < 0.0 || *share > 1.0) {
+        context.diagnose("refused: the share " + formatPrintf("%g", *share) + " is not between 0 and 1");
+        return;
+    }
     table->minimumShares[index] = *share;
     table->frequencyRule = rule;
 }
@@ -102,8 +147,13 @@ void setMinimumShare(CommandContext& context, std::size_t index, std::uint32_t r
 void setRecodeProportion(CommandContext& context, std::uint32_t outcome) {
     ClassicTable* table = context.requireTable();
     if (table == nullptr) return;
-    const std::optional<double> proportion = context.nextReal();
+    const std::optional<double> proportion = realArgument(context);
     if (!proportion) return;
+    // A negative proportion asks for the base rate; one above 1 could never be reached.
+    if (*proportion > 1.0) {
+        context.diagnose("refused: the proportion " + formatPrintf("%g", *proportion) + " is above 1");
+        return;
+    }
     table->recodeProportions[outcome] = *proportion;
     table->recodeMode = outcome;
 }
@@ -121,7 +171,14 @@ void commandMinPropAll(CommandContext& context) { setMinimumShare(context, 3, 5)
 
 void commandPropType(CommandContext& context) {
     ClassicTable* table = context.requireTable();
-    if (table != nullptr && context.nextUpperWord() == "TOTAL") table->frequencyRule = 3;
+    if (table == nullptr) return;
+    const std::string option = context.nextWord();
+    if (upperCase(option) == "TOTAL") {
+        table->frequencyRule = 3;
+    } else {
+        context.diagnose(option.empty() ? std::string("ignored: TOTAL must follow")
+                                        : "ignored: \"" + option + "\" is not TOTAL");
+    }
 }
 
 void commandMinRecP0(CommandContext& context) { setRecodeProportion(context, kOutcome0); }
@@ -130,14 +187,14 @@ void commandMinRecP1(CommandContext& context) { setRecodeProportion(context, kOu
 void commandRecAlpha(CommandContext& context) {
     ClassicTable* table = context.requireTable();
     if (table == nullptr) return;
-    if (const std::optional<double> level = context.nextReal()) table->recodeLevel = *level;
+    if (const std::optional<double> level = realArgument(context)) table->recodeLevel = *level;
 }
 
 void commandRecRatio(CommandContext& context) {
     ClassicTable* table = context.requireTable();
     if (table == nullptr) return;
     // The number must be there, but it is not used.
-    if (context.nextReal()) table->recodeMode = 99;
+    if (realArgument(context)) table->recodeMode = 99;
 }
 
 namespace {
@@ -183,7 +240,8 @@ void commandWrite(CommandContext& context) {
         if (option == "SPACE") delimiter = ' ';
     }
     context.state.writeDelimiter = delimiter;
-    writeTableFile(*table, fileName, delimiter);
+    const WriteResult written = writeTableFile(*table, fileName, delimiter);
+    if (!written) context.diagnose(written.error);
 }
 
 void commandSort(CommandContext& context) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -26,13 +27,22 @@ public:
     // Reads one line into `text` (without the line feed and without one
     // trailing carriage return). A last line that ends at end of input without
     // a line feed is not used and yields End, as the block readers require.
+    // A read error (standard input is a folder, say) counts as the end of
+    // input, now and on every later read; readError() tells why.
     LineStatus read(std::string& text, std::size_t limit);
 
     std::istream& stream() { return in_; }
 
+    // Empty unless reading failed: then the reason, for a diagnostic.
+    const std::string& readError() const { return readError_; }
+
 private:
     std::istream& in_;
     std::ostream* flush_;
+    std::string readError_;
 };
+
+// The reason of a failed read, from the exception a stream buffer threw.
+std::string readErrorText(const std::exception& error);
 
 }  // namespace setcalc

@@ -30,7 +30,12 @@ void EngineApp::run() {
     std::string line;
     for (;;) {
         const LineStatus status = input_.read(line, kCommandLineLimit);
-        if (status == LineStatus::End) break;  // end of input ends the process cleanly
+        if (status == LineStatus::End) {
+            // End of input ends the process cleanly; so does input that cannot be read, with a word.
+            if (!input_.readError().empty())
+                diagnostics_ << "setcalc: cannot read standard input: " << input_.readError() << "\n";
+            break;
+        }
         if (status == LineStatus::TooLong) {
             // Split or truncated, the line could run a different command than the one sent.
             diagnostics_ << "setcalc: command line longer than " << kCommandLineLimit

@@ -22,8 +22,12 @@ public:
     EngineApp(std::istream& in, std::ostream& out, std::ostream& diagnostics, ui::Toolkit& toolkit);
     ~EngineApp();
 
-    // Reads and runs command lines until "quit" or the end of input.
+    // Reads and runs command lines until "quit" or the end of input (which a
+    // read error also is).
     void run();
+
+    // True when the input ended by a read error rather than at its end.
+    bool inputFailed() const { return !input_.readError().empty(); }
 
     // Runs one command line; returns false for "quit".
     bool execute(const std::string& line);

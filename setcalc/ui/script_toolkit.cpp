@@ -1,8 +1,9 @@
 // Script-driven and user-less backends of the toolkit layer.
 #include "ui/script_toolkit.h"
 
+#include "core/input_file.h"
+
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace setcalc::ui {
@@ -85,18 +86,11 @@ ScriptToolkit::ScriptToolkit(const std::string& text, std::ostream& diagnostics)
 }
 
 std::optional<std::string> ScriptToolkit::readScriptFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open script file " + path;
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read script file " + path;
-        return std::nullopt;
-    }
-    return content.str();
+    // Only a regular file: a folder or a device would read as an empty or endless script.
+    std::string reason;
+    std::optional<std::string> content = readWholeFile(path, reason);
+    if (!content) error = "cannot read script file " + path + ": " + reason;
+    return content;
 }
 
 const ScriptToolkit::Line* ScriptToolkit::peek() const { return next_ < lines_.size() ? &lines_[next_] : nullptr; }

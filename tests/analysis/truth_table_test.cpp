@@ -49,7 +49,7 @@ void expectRows(const std::vector<TruthTableRow>& rows, const std::vector<Expect
 TEST(TruthTable, CrispCountsAndSumsPerConfiguration) {
     // Bit 0 is A, bit 1 is B: configuration 1 is A present, B absent.
     DataSet data = prepared("A,B,Y\n1,0,1\n1,0,1\n1,0,0\n0,1,1\n1,1,0\n0,0,0\n", "Y", {"A", "B"});
-    ASSERT_TRUE(buildTruthTable(data));
+    ASSERT_EQ(buildTruthTable(data), TableBuild::Built);
     expectRows(data.truthTable(), {{1, 1, 0, 1, 0}, {3, 3, 2, 1, 0}, {1, 1, 1, 0, 0}, {1, 1, 0, 1, 0}});
     EXPECT_EQ(consistencyTexts(data.truthTable()[1]), (std::array<std::string, 3>{"0.666667", "0.666667", "0.666667"}));
     EXPECT_EQ(consistencyTexts(data.truthTable()[2]), (std::array<std::string, 3>{"1.000000", "1.000000", "1.000000"}));
@@ -59,7 +59,7 @@ TEST(TruthTable, CrispCountsAndSumsPerConfiguration) {
 TEST(TruthTable, FuzzyCaseAddsItsFourMemberships) {
     // x = 0.7, y = 0.4 adds 0.7, 0.4, 0.6 and 0.4; its complement x = 0.3 adds 0.3 four times.
     DataSet data = prepared("A,Y\n0.7,0.4\n", "Y", {"A"});
-    ASSERT_TRUE(buildTruthTable(data));
+    ASSERT_EQ(buildTruthTable(data), TableBuild::Built);
     const float x0 = 1.0f - 0.7f;
     expectRows(data.truthTable(), {{0, x0, x0, x0, x0}, {1, 0.7f, 0.4f, 1.0f - 0.4f, 0.4f}});
     // raw = 0.4 / 0.7; r equals raw, so PRI and SYM are 0.
@@ -69,14 +69,14 @@ TEST(TruthTable, FuzzyCaseAddsItsFourMemberships) {
 
 TEST(TruthTable, MembershipOfExactlyHalfIsNotCounted) {
     DataSet data = prepared("A,Y\n0.5,1\n", "Y", {"A"});
-    ASSERT_TRUE(buildTruthTable(data));
+    ASSERT_EQ(buildTruthTable(data), TableBuild::Built);
     expectRows(data.truthTable(), {{0, 0.5f, 0.5f, 0, 0}, {0, 0.5f, 0.5f, 0, 0}});
     EXPECT_EQ(consistencyTexts(data.truthTable()[1]), (std::array<std::string, 3>{"", "", ""}));
 }
 
 TEST(TruthTable, OutcomeAllOnesGivesConsistencyOne) {
     DataSet data = prepared("A,Y\n0.8,1\n0.9,1\n", "Y", {"A"});
-    ASSERT_TRUE(buildTruthTable(data));
+    ASSERT_EQ(buildTruthTable(data), TableBuild::Built);
     const float sum = 0.8f + 0.9f;
     EXPECT_EQ(data.truthTable()[1].sumXNotY, 0.0f);
     EXPECT_EQ(data.truthTable()[1].sumXYNotY, 0.0f);
@@ -87,7 +87,7 @@ TEST(TruthTable, OutcomeAllOnesGivesConsistencyOne) {
 TEST(TruthTable, NegatedOutcomeAndMissingCases) {
     // ~Y turns 0.3 into 0.7; the case with 99 in B is dropped.
     DataSet data = prepared("A,B,Y\n1,1,0.3\n1,99,0\n", "~Y", {"A", "B"});
-    ASSERT_TRUE(buildTruthTable(data));
+    ASSERT_EQ(buildTruthTable(data), TableBuild::Built);
     const TruthTableRow& both = data.truthTable()[3];
     EXPECT_EQ(both.caseCount, 1);
     EXPECT_EQ(both.sumXY, 1.0f - 0.3f);
@@ -140,7 +140,7 @@ TEST(TruthTable, RefusesMoreConditionsThanTheLimit) {
     for (std::size_t c = 0; c <= kMaxTruthTableConditions; ++c) names.push_back("C" + std::to_string(c));
     DataSet data = prepared(header + "Y\n" + row + "1\n", "Y", names);
     data.truthTable().resize(3);
-    EXPECT_FALSE(buildTruthTable(data));
+    EXPECT_EQ(buildTruthTable(data), TableBuild::TooManyConditions);
     EXPECT_TRUE(data.truthTable().empty());
 }
 

@@ -68,7 +68,8 @@ TEST(Minimiser, TableTooLargeForTheMemoryStopsWithAMessage) {
     result.addImplicant(stale);
     MemoryBudget budget(4096);  // the two bit vectors of 2^20 configurations need 256 KiB
     std::ostringstream out;
-    EXPECT_FALSE(runMinimiser(result, out, budget));
+    std::ostringstream diagnostics;
+    EXPECT_FALSE(runMinimiser(result, out, diagnostics, budget));
     EXPECT_TRUE(result.implicants.empty());
     const std::string text = out.str();
     EXPECT_EQ(text.rfind("*** ERROR(Quine-McCluskey): Not Enough Memory for This Table. ***\n\n"

@@ -261,3 +261,19 @@ TEST(ScriptToolkit, MessageBoxesGoToDiagnostics) {
 
 }  // namespace
 }  // namespace setcalc::ui
+
+namespace setcalc::ui {
+namespace {
+
+TEST(ScriptFile, OnlyARegularFileIsReadAsAScript) {
+    std::string error;
+    EXPECT_FALSE(ScriptToolkit::readScriptFile("/", error).has_value());
+    EXPECT_EQ(error, "cannot read script file /: Is a directory");
+    EXPECT_FALSE(ScriptToolkit::readScriptFile("/dev/zero", error).has_value());
+    EXPECT_EQ(error, "cannot read script file /dev/zero: not a regular file");
+    EXPECT_FALSE(ScriptToolkit::readScriptFile("/no/such/script", error).has_value());
+    EXPECT_EQ(error, "cannot read script file /no/such/script: No such file or directory");
+}
+
+}  // namespace
+}  // namespace setcalc::ui
