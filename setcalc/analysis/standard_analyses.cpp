@@ -1,11 +1,10 @@
 // "elimtt": the standard analyses report.
 #include "analysis/standard_analyses.h"
 
-#include <cctype>
-
 #include "analysis/solution_measures.h"
 #include "analysis/solution_terms.h"
 #include "core/format.h"
+#include "core/text.h"
 
 namespace setcalc {
 
@@ -14,11 +13,6 @@ namespace {
 const char* const kEndOfResults = "ENDOFRESULTS";
 const char* const kSummaryMark = "TRUTH TABLE SUMMARY";
 const char* const kSolutionMark = "TRUTH TABLE SOLUTION";
-
-std::string upperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool contains(const std::string& text, const char* mark) { return text.find(mark) != std::string::npos; }
 

@@ -157,7 +157,6 @@ ui::GridControl& TruthTableDialog::table() { return grid(kGrid); }
 
 void TruthTableDialog::onInitDialog() {
     ui::GridControl& grid = table();
-    grid.clearSelection();
     grid.setRangeSelection(false);
     grid.setFixedRowCount(1);
     grid.setDefaultCompare(numericCellCompare);

@@ -182,7 +182,6 @@ void commandWrite(CommandContext& context) {
         if (option == "TAB") delimiter = '\t';
         if (option == "SPACE") delimiter = ' ';
     }
-    context.state.writeDelimiter = delimiter;
     writeTableFile(*table, fileName, delimiter);
 }
 

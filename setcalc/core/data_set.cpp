@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/label_table.h"
+#include "core/text.h"
 
 namespace setcalc {
 
@@ -18,15 +19,6 @@ const char* const kEndOfData = "ENDOFDATA";
 
 std::string stripTilde(const std::string& name) {
     return (!name.empty() && name.front() == '~') ? name.substr(1) : name;
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 const Column& emptyColumn() {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <sstream>
 
+#include "test_names.h"
 #include "ui/script_toolkit.h"
 
 namespace setcalc {
@@ -240,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(TruthTableDialog, DeleteAndCodeBox,
                                            BoxCase{"-0.5", true, -0.5}, BoxCase{"1e1", true, 10.0},
                                            BoxCase{"", false, 0}, BoxCase{"  ", false, 0}, BoxCase{"2x", false, 0},
                                            BoxCase{"x2", false, 0}, BoxCase{"inf", false, 0},
-                                           BoxCase{"nan", false, 0}));
+                                           BoxCase{"nan", false, 0}),
+                         ::setcalc::testing::TextName([](const BoxCase& c) { return std::string(c.text); }));
 
 TEST(TruthTableDialog, TallWindowIsCutToTheMaximisedHeightAndLaidOut) {
     const DataSet data = withRows({row(0, 1, 1, 1), row(1, 0)});
@@ -290,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(TruthTableDialog, CellCompare,
                                            CompareCase{"~A", "B", -1, 0}, CompareCase{"~~A", "~A", 1, 0},
                                            CompareCase{"", "0", -1, 0}, CompareCase{"abc", "-1", 1, 1},
                                            CompareCase{"nan", "0.5", 1, -1}, CompareCase{"\xe9", "z", 1, 0},
-                                           CompareCase{"0.800000", "0.8", 1, 0}));
+                                           CompareCase{"0.800000", "0.8", 1, 0}),
+                         ::setcalc::testing::TextName([](const CompareCase& c) { return std::string(c.a) + " " + c.b; }));
 
 TEST(TruthTableDialog, CellConversions) {
     EXPECT_EQ(cellNumber("0.830000"), 0.83);
