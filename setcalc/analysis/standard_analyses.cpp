@@ -50,7 +50,7 @@ void runStandardAnalysesReport(const ResultBlock& block, const DataSet* data, co
         out << "DONE\n";
         return;
     }
-    if (data == nullptr || data->selectedNames().empty()) {
+    if (data == nullptr || !state.conditionsChosen || data->selectedNames().empty()) {
         diagnostics << "setcalc: elimtt: no truth table analysis (\"elim crisp\" or \"elim fuzzy\") has chosen "
                        "the conditions to measure the solution on; the result block is ignored\n";
         out << "DONE\n";

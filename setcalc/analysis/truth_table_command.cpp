@@ -27,6 +27,7 @@ void runTruthTableCommand(DataSet& data, LabelTable& labels, AnalysisState& stat
     labels.setChosenColumn(select.labelColumn());
     data.chooseOutcome(select.outcome());
     data.chooseConditions(select.conditions());
+    state.conditionsChosen = true;
     data.dropMissingCasesSelected(&labels);
     buildTruthTable(data);
     sortTruthTable(data.truthTable());
