@@ -126,7 +126,7 @@ TermList usableTerms(const TermList& list, std::size_t conditions, const char* n
 
 void runIntermediateSolution(const DataSet* data, AnalysisState& state, ui::Toolkit& toolkit, std::ostream& out,
                              std::ostream& diagnostics) {
-    if (data == nullptr || data->selectedNames().empty()) {
+    if (data == nullptr || !state.conditionsChosen || data->selectedNames().empty()) {
         diagnostics << "setcalc: intermediate: no truth table analysis (\"elim crisp\" or \"elim fuzzy\") has "
                        "chosen the conditions\n";
         out << "CANCEL\n";

@@ -41,6 +41,18 @@ bool readSolutionLine(const std::string& line, const DataSet& data, TermList& li
         }
         return false;
     }
+    // A condition both present and absent (A*~A) holds for no case; coding
+    // only its last literal would measure another term.
+    std::vector<std::int32_t> codes(data.selectedNames().size(), -1);
+    for (const std::string& piece : pieces) {
+        const auto index = static_cast<std::size_t>(data.findSelectedCondition(piece));
+        const std::int32_t code = !piece.empty() && piece.front() == '~' ? 0 : 1;
+        if (codes[index] != -1 && codes[index] != code) {
+            if (error != nullptr) *error = "\"" + piece + "\" contradicts an earlier literal of its condition";
+            return false;
+        }
+        codes[index] = code;
+    }
     list.push_back(std::move(*term));
     return true;
 }

@@ -30,7 +30,8 @@ std::optional<Term> buildTerm(const std::vector<std::string>& literals, const Da
 // appends its term to `list`. Returns false, leaving `list` unchanged and the
 // reason in `*error` when given, for a line that is not a term of the selected
 // conditions: separator lines between alternative solutions, empty lines,
-// literals that name no selected condition.
+// literals that name no selected condition, a condition both present and
+// absent (A*~A).
 bool readSolutionLine(const std::string& line, const DataSet& data, TermList& list, std::string* error = nullptr);
 
 // The literals joined by "*" in written order ("" for a term built from codes).

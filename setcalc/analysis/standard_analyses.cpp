@@ -1,11 +1,10 @@
 // "elimtt": the standard analyses report.
 #include "analysis/standard_analyses.h"
 
-#include <cctype>
-
 #include "analysis/solution_measures.h"
 #include "analysis/solution_terms.h"
 #include "core/format.h"
+#include "core/text.h"
 
 namespace setcalc {
 
@@ -14,11 +13,6 @@ namespace {
 const char* const kEndOfResults = "ENDOFRESULTS";
 const char* const kSummaryMark = "TRUTH TABLE SUMMARY";
 const char* const kSolutionMark = "TRUTH TABLE SOLUTION";
-
-std::string upperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool contains(const std::string& text, const char* mark) { return text.find(mark) != std::string::npos; }
 
@@ -56,7 +50,7 @@ void runStandardAnalysesReport(const ResultBlock& block, const DataSet* data, co
         out << "DONE\n";
         return;
     }
-    if (data == nullptr || data->selectedNames().empty()) {
+    if (data == nullptr || !state.conditionsChosen || data->selectedNames().empty()) {
         diagnostics << "setcalc: elimtt: no truth table analysis (\"elim crisp\" or \"elim fuzzy\") has chosen "
                        "the conditions to measure the solution on; the result block is ignored\n";
         out << "DONE\n";

@@ -27,6 +27,7 @@ void runTruthTableCommand(DataSet& data, LabelTable& labels, AnalysisState& stat
     labels.setChosenColumn(select.labelColumn());
     data.chooseOutcome(select.outcome());
     data.chooseConditions(select.conditions());
+    state.conditionsChosen = true;
     data.dropMissingCasesSelected(&labels);
     if (buildTruthTable(data) == TableBuild::OutOfMemory) {
         diagnostics << "setcalc: not enough memory for the truth table of " << select.conditions().size()

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "analysis/about_dialog.h"
 #include "analysis/truth_table.h"
 #include "core/atomic_file.h"
 #include "core/format.h"
+#include "core/text.h"
 #include "ui/toolkit.h"
 
 namespace setcalc {
@@ -71,20 +74,30 @@ std::string CumulativePercentageCell::displayText(const ui::GridControl& grid, i
 
 namespace {
 
-// Converts a box's text as a double the way dialog data exchange does:
-// blanks around one number and nothing else.
+// Converts a box's text: blanks around one decimal number and nothing else
+// (no hexadecimal, no infinity).
 bool parseDouble(const std::string& text, double& value) {
-    const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t') ++begin;
-    if (*begin == '\0') return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(begin, &end);
-    if (end == begin) return false;
-    while (*end == ' ' || *end == '\t') ++end;
-    if (*end != '\0' || !std::isfinite(parsed)) return false;
-    value = parsed;
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    const std::size_t last = text.find_last_not_of(" \t");
+    return parseDecimal(std::string_view(text).substr(first, last - first + 1), value);
+}
+
+// A case count as the front end takes it: decimal digits only, within int.
+bool isCaseCount(const std::string& text) {
+    if (text.empty()) return false;
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX) return false;
+    }
     return true;
 }
+
+// The outcome codes the classic engine reads from a table row; an uncoded
+// row stays empty.
+bool isOutcomeCode(const std::string& text) { return text.empty() || text == "0" || text == "1" || text == "-"; }
 
 }  // namespace
 
@@ -157,7 +170,6 @@ ui::GridControl& TruthTableDialog::table() { return grid(kGrid); }
 
 void TruthTableDialog::onInitDialog() {
     ui::GridControl& grid = table();
-    grid.clearSelection();
     grid.setRangeSelection(false);
     grid.setFixedRowCount(1);
     grid.setDefaultCompare(numericCellCompare);
@@ -224,7 +236,7 @@ void TruthTableDialog::onCommand(int id) {
         case kDeleteAndCode: deleteAndCode(); break;
         case kSortAscending: sortFocusColumn(true); break;
         case kSortDescending: sortFocusColumn(false); break;
-        case kSpecifyAnalysis: accept(); break;
+        case kSpecifyAnalysis: accept(false); break;
         case kStandardAnalyses: standardAnalysesChosen(); break;
         case kAbout: {
             AboutDialog about;
@@ -302,11 +314,34 @@ void TruthTableDialog::standardAnalysesChosen() {
             return;
         }
     }
-    standardAnalyses_ = true;
-    accept();
+    accept(true);
 }
 
-void TruthTableDialog::accept() {
+std::string TruthTableDialog::refusal() const {
+    const ui::GridControl& grid = table();
+    if (grid.rowCount() <= grid.fixedRowCount()) return "The truth table has no rows.";
+    auto cellAt = [&](int r, int c) {
+        return "Row " + std::to_string(r) + ", column \"" + grid.itemText(0, c) + "\": \"" + grid.itemText(r, c) + "\"";
+    };
+    for (int r = grid.fixedRowCount(); r < grid.rowCount(); ++r) {
+        if (!isCaseCount(grid.itemText(r, numberColumn_))) {
+            return cellAt(r, numberColumn_) + " is not a number of cases.";
+        }
+        if (!isOutcomeCode(grid.itemText(r, outcomeColumn_))) {
+            return cellAt(r, outcomeColumn_) + " is not an outcome code (1, 0 or -).";
+        }
+    }
+    return {};
+}
+
+void TruthTableDialog::accept(bool standard) {
+    // The rows and cutoffs go to the front end as they are: a table it cannot
+    // read stays in the editor to be mended.
+    if (const std::string reason = refusal(); !reason.empty()) {
+        toolkit().messageBox(reason);
+        return;
+    }
+    standardAnalyses_ = standard;
     const ui::GridControl& grid = table();
     double frequency = 10000.0;
     double consistency = 1.0;

@@ -58,8 +58,8 @@ public:
     double consistencyThreshold() const { return consistency_; }
 
     void onInitDialog() override;
-    // Converts both boxes; a box that does not hold a number keeps the dialog
-    // open with the framework's message.
+    // Converts both boxes; a box that does not hold one decimal number keeps
+    // the dialog open with a message.
     void onOK() override;
 
 private:
@@ -115,7 +115,12 @@ private:
     void sortFocusColumn(bool ascending);
     void deleteAndCode();
     void standardAnalysesChosen();
-    void accept();
+    // Why the table cannot be accepted: no rows, or the first cell (row by
+    // row, the number column before the outcome) that is not a case count or
+    // an outcome code; "" when it can.
+    std::string refusal() const;
+    // Ends the dialog with the cutoffs, unless refusal() shows a message.
+    void accept(bool standard);
     // Redraws and moves the focus to data row 1 of `column`.
     void refocus(int column);
 

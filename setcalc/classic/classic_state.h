@@ -29,7 +29,6 @@ struct ClassicState {
     std::vector<ClassicTable*> operands;
     // Words after "0MAT", "1MAT" and "-MAT" in "INTERSECT".
     std::array<std::string, 3> classWords;
-    char writeDelimiter = ',';
     // Set when the minimiser or a test stops without a solution.
     bool stopped = false;
 

@@ -14,19 +14,13 @@ public:
     // memory when that is unknown.
     static MemoryBudget forThisMachine();
 
-    // Records that `bytes` are in use now; false when that exceeds the limit.
-    bool fits(std::size_t bytes) {
-        if (bytes > peak_) peak_ = bytes;
-        return bytes <= limit_;
-    }
+    // False when `bytes` in use at once would exceed the limit.
+    bool fits(std::size_t bytes) const { return bytes <= limit_; }
 
     std::size_t limit() const { return limit_; }
-    // The largest amount `fits` has been asked about.
-    std::size_t peak() const { return peak_; }
 
 private:
     std::size_t limit_;
-    std::size_t peak_ = 0;
 };
 
 }  // namespace setcalc::classic

@@ -14,9 +14,6 @@ namespace setcalc::classic {
 
 namespace {
 
-std::string W(std::uint32_t value, int width) { return formatWhole(value, width); }
-std::string F(double value, int decimals, int width) { return formatFixed(value, decimals, width); }
-
 // Configurations and cases per class 0, 1, - and C.
 struct ClassTally {
     std::array<std::uint32_t, 4> configurations{};

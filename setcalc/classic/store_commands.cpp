@@ -239,7 +239,6 @@ void commandWrite(CommandContext& context) {
         if (option == "TAB") delimiter = '\t';
         if (option == "SPACE") delimiter = ' ';
     }
-    context.state.writeDelimiter = delimiter;
     const WriteResult written = writeTableFile(*table, fileName, delimiter);
     if (!written) context.diagnose(written.error);
 }

@@ -13,8 +13,6 @@ namespace {
 
 constexpr char kOutcomeLetters[] = "01-";
 
-std::string W(std::uint32_t value, int width) { return formatWhole(value, width); }
-std::string F(double value, int decimals, int width) { return formatFixed(value, decimals, width); }
 double P(std::uint32_t a, std::uint32_t b) { return percentage(a, b); }
 
 // The value of condition i in a row: 0, 1, or 2 for a don't care.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace setcalc::classic {
 
 // True for the four word separators: TAB, blank, comma and equals sign.
@@ -14,8 +16,7 @@ bool isSeparator(char c);
 // the one separator after it; returns the word (empty when none is left).
 std::string takeWord(std::string& text);
 
-// Maps a to z to A to Z; every other byte stays.
-std::string upperCase(std::string_view text);
+using setcalc::upperCase;
 
 // Result of a whole-number parse.
 enum class NumberStatus { Ok = 0, Overflow = 1, NotADigit = 2, Empty = 3 };
@@ -23,9 +24,7 @@ enum class NumberStatus { Ok = 0, Overflow = 1, NotADigit = 2, Empty = 3 };
 // Parses an unsigned 32-bit decimal made of digits only.
 NumberStatus parseWholeNumber(std::string_view word, std::uint32_t& value);
 
-// Parses a real in decimal notation (sign, digits, decimal point, exponent);
-// a word that begins with a decimal point reads as if "0" stood before it.
-// Nothing else may follow the number.
-bool parseReal(std::string_view word, double& value);
+// Parses a real in decimal notation (see parseDecimal); nothing else may follow it.
+inline bool parseReal(std::string_view word, double& value) { return parseDecimal(word, value); }
 
 }  // namespace setcalc::classic

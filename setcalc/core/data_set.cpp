@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/label_table.h"
+#include "core/text.h"
 
 namespace setcalc {
 
@@ -20,13 +21,24 @@ std::string stripTilde(const std::string& name) {
     return (!name.empty() && name.front() == '~') ? name.substr(1) : name;
 }
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+// A name the selections cannot find as written: one beginning with "~" (the
+// lookups strip it as a negation) or one that an earlier column already has
+// (the lookups find that column). The columns stay under their names.
+void reportUnusableNames(const std::vector<std::string>& names, std::ostream& diagnostics) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty() && names[i].front() == '~') {
+            diagnostics << "setcalc: data header: variable " << i + 1 << " \"" << names[i]
+                        << "\" begins with \"~\", which reads as a negation; it cannot be chosen\n";
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (names[j] == names[i]) {
+                diagnostics << "setcalc: data header: variable " << i + 1 << " \"" << names[i]
+                            << "\" has the name of variable " << j + 1 << "; choosing it reads variable " << j + 1
+                            << "\n";
+                break;
+            }
+        }
     }
-    return true;
 }
 
 const Column& emptyColumn() {
@@ -80,6 +92,7 @@ int DataSet::read(LineReader& reader, std::ostream& diagnostics) {
     }
     names_ = splitFields(line, ',');
     columns_.assign(names_.size(), Column());
+    reportUnusableNames(names_, diagnostics);
 
     std::size_t lineNumber = 2;
     for (;;) {
@@ -105,9 +118,16 @@ int DataSet::read(LineReader& reader, std::ostream& diagnostics) {
         bool lineOk = true;
         for (std::size_t v = 0; v < fields.size(); ++v) {
             float value = kMissing;
+            const char* problem = nullptr;
             if (!parseValue(fields[v], value)) {
+                problem = "is not a number";
+            } else if (value != kMissing && (value < 0.0f || value > 1.0f)) {
+                // A membership score outside [0, 1] gives consistencies outside it too.
+                problem = "is outside [0, 1]";
+            }
+            if (problem != nullptr) {
                 diagnostics << "setcalc: data line " << lineNumber << " (case " << row << "): value \"" << fields[v]
-                            << "\" of " << names_[v] << " is not a number; taken as missing\n";
+                            << "\" of " << names_[v] << " " << problem << "; taken as missing\n";
                 value = kMissing;
                 lineOk = false;
             }
@@ -168,7 +188,8 @@ void DataSet::addSelectedColumn(const std::string& name, Column column) {
 namespace {
 
 // Removes from `columns` and `outcome` every case that is missing in any of
-// them, walking until the end of the first column. Returns the removed rows'
+// them, walking until the end of the first column, and sets `outcomeSum` to
+// the sum of the remaining outcome values in row order. Returns the removed rows'
 // original indices in ascending order. Columns shorter than the first are
 // never read past their end.
 template <typename ColumnRefs>
@@ -192,12 +213,14 @@ std::vector<std::size_t> dropMissing(ColumnRefs& columns, Column& outcome, float
         column.resize(out);
     };
     for (std::size_t i = 0; i < n; ++i) {
-        if (!drop[i]) continue;
-        removed.push_back(i);
-        if (i < outcome.size()) outcomeSum -= outcome[i];
+        if (drop[i]) removed.push_back(i);
     }
     for (Column* column : columns) compact(*column);
     compact(outcome);
+    // Summed afresh rather than by subtracting the dropped values: a 99 added
+    // into a single-precision total takes the low bits of the others with it.
+    outcomeSum = 0.0f;
+    for (const float v : outcome) outcomeSum += v;
     return removed;
 }
 

@@ -38,7 +38,9 @@ public:
     // Fills names and columns from a data set block. Returns the number of
     // malformed data lines (each reported on `diagnostics`); such a line
     // becomes a case whose values are all missing, and a value that is not a
-    // number becomes missing, so every column keeps one value per data line.
+    // number or lies outside [0, 1] (99 aside) becomes missing, so every
+    // column keeps one value per data line. Header names that begin with "~"
+    // or repeat an earlier name are reported; their columns stay.
     int read(LineReader& reader, std::ostream& diagnostics);
 
     const std::vector<std::string>& variableNames() const { return names_; }
@@ -59,7 +61,8 @@ public:
     void addSelectedColumn(const std::string& name, Column column);
 
     // Removes every case with a missing value in a selected column or the
-    // outcome, from those columns, the outcome sum and, when given, the labels.
+    // outcome from those columns and, when given, the labels; the outcome sum
+    // becomes the single-precision sum of the remaining outcome values.
     void dropMissingCasesSelected(LabelTable* labels);
     // The same walk over the listed variable columns and the outcome.
     void dropMissingCasesListed(const std::vector<int>& variables);

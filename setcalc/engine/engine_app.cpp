@@ -60,6 +60,7 @@ bool EngineApp::execute(const std::string& line) {
 }
 
 DataSet& EngineApp::readDataSet() {
+    state_.forgetDataSet();
     dataSet_ = std::make_unique<DataSet>();
     dataSet_->read(input_, diagnostics_);
     return *dataSet_;

@@ -46,7 +46,8 @@ private:
     void setcoincidence();
     void subsuper();
 
-    // Replaces the current data set by one read from the next data set block.
+    // Replaces the current data set by one read from the next data set block;
+    // the analysis state forgets what belonged to the old one.
     DataSet& readDataSet();
 
     static const struct CommandEntry {

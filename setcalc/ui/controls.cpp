@@ -2,7 +2,8 @@
 #include "ui/controls.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "core/text.h"
 
 namespace setcalc::ui {
 
@@ -24,12 +25,8 @@ int ItemControl::addString(const std::string& item) {
     std::size_t pos = items_.size();
     if (sorted_) {
         // Sorted lists order their items alphabetically without regard to letter case.
-        auto lessNoCase = [](const std::string& a, const std::string& b) {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-            });
-        };
-        pos = static_cast<std::size_t>(std::upper_bound(items_.begin(), items_.end(), item, lessNoCase) - items_.begin());
+        auto less = [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); };
+        pos = static_cast<std::size_t>(std::upper_bound(items_.begin(), items_.end(), item, less) - items_.begin());
     }
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), item);
     if (selection_ >= static_cast<int>(pos)) ++selection_;

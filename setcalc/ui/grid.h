@@ -82,7 +82,6 @@ public:
     void setEditable(bool on) { editable_ = on; }
     bool rangeSelection() const { return rangeSelection_; }
     void setRangeSelection(bool on) { rangeSelection_ = on; }
-    void clearSelection() {}
     // Counts repaint requests; the graphical backend repaints on them.
     void redraw() { ++redraws_; }
     int redrawCount() const { return redraws_; }

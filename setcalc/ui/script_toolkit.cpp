@@ -57,6 +57,202 @@ std::string describe(const Dialog& dialog) {
     return "dialog " + std::to_string(dialog.resourceId()) + " \"" + dialog.caption() + "\"";
 }
 
+// The control whose id is `idText`, or an error text.
+std::string findControl(Dialog& dialog, const std::string& idText, Control*& out) {
+    int id = 0;
+    if (!parseInt(idText, id)) return "bad control id \"" + idText + "\"";
+    out = dialog.find(id);
+    if (out == nullptr) return "no control " + idText + " in " + describe(dialog);
+    return {};
+}
+
+// Each action performs one script line on the open dialog and returns an
+// error text, or "" when it succeeded. `rest` is the line after the verb.
+
+// click ID | check ID 0|1
+std::string clickOrCheck(Dialog& dialog, const std::string& verb, const std::string& line) {
+    std::vector<std::string> words;
+    std::string rest;
+    const bool isCheck = verb == "check";
+    if (!splitWords(line, isCheck ? 1 : 0, words, rest) && isCheck) return "usage: check ID 0|1";
+    const std::string idText = isCheck ? words[0] : line;
+    Control* target = nullptr;
+    if (std::string error = findControl(dialog, idText, target); !error.empty()) return error;
+    std::string error;
+    if (!usable(*target, error)) return "cannot " + verb + " " + idText + ": " + error;
+    int state = 1;
+    if (isCheck && (!parseInt(rest, state) || (state != 0 && state != 1))) return "usage: check ID 0|1";
+    switch (target->kind()) {
+        case ControlKind::PushButton:
+            if (isCheck) return "control " + idText + " (push button) cannot be checked";
+            dialog.onCommand(target->id());
+            return {};
+        case ControlKind::CheckBox: {
+            auto* box = static_cast<CheckBox*>(target);
+            if (isCheck && box->checked() == (state == 1)) return {};
+            box->setChecked(!box->checked());
+            dialog.onCommand(target->id());
+            return {};
+        }
+        case ControlKind::RadioButton:
+            if (state == 0) return "a radio button cannot be unchecked by the user";
+            checkRadioInGroup(dialog.controls(), target->id());
+            dialog.onCommand(target->id());
+            return {};
+        default:
+            return "cannot " + verb + " control " + idText + " (" + controlKindName(target->kind()) + ")";
+    }
+}
+
+// select ID TEXT | type ID TEXT
+std::string selectOrType(Dialog& dialog, const std::string& verb, const std::string& line) {
+    std::vector<std::string> words;
+    std::string rest;
+    if (!splitWords(line, 1, words, rest)) return "usage: " + verb + " ID TEXT";
+    Control* target = nullptr;
+    if (std::string error = findControl(dialog, words[0], target); !error.empty()) return error;
+    std::string error;
+    if (!usable(*target, error)) return "cannot " + verb + " in " + words[0] + ": " + error;
+    if (verb == "select") {
+        auto* items = dynamic_cast<ItemControl*>(target);
+        if (items == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not a list";
+        const int index = items->findStringExact(rest);
+        if (index < 0) return "control " + words[0] + " has no entry \"" + rest + "\"";
+        items->setCurSel(index);
+        dialog.onSelChange(target->id());
+        return {};
+    }
+    auto* box = dynamic_cast<EditBox*>(target);
+    if (box == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not an edit box";
+    if (box->readOnly()) return "edit box " + words[0] + " is read-only";
+    box->setText(rest);
+    dialog.onEditChange(target->id());
+    return {};
+}
+
+// menu CMD | key NAME
+std::string menuOrKey(Dialog& dialog, const std::string& verb, const std::string& line) {
+    int command = 0;
+    if (verb == "key") {
+        const auto it = dialog.accelerators().find(line);
+        if (it == dialog.accelerators().end()) return "no accelerator \"" + line + "\" in " + describe(dialog);
+        command = it->second;
+    } else if (!parseInt(line, command)) {
+        return "bad command id \"" + line + "\"";
+    } else if (!dialog.hasCommand(command)) {
+        return "no menu or accelerator command " + line + " in " + describe(dialog);
+    }
+    dialog.onCommand(command);
+    return {};
+}
+
+// focus ROW COL | edit ROW COL TEXT
+std::string focusOrEdit(Dialog& dialog, const std::string& verb, const std::string& line) {
+    std::vector<std::string> words;
+    std::string rest;
+    const bool isEdit = verb == "edit";
+    if (!splitWords(line, isEdit ? 2 : 1, words, rest)) return "usage: " + verb + (isEdit ? " ROW COL TEXT" : " ROW COL");
+    if (!isEdit) words.push_back(rest);
+    int row = 0;
+    int column = 0;
+    if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
+    GridControl* grid = firstGrid(dialog);
+    if (grid == nullptr) return describe(dialog) + " has no grid";
+    std::string error;
+    if (!usable(*grid, error)) return "cannot use the grid: " + error;
+    if (!grid->validCell(row, column) || row < grid->fixedRowCount())
+        return "no editable cell " + words[0] + " " + words[1] + " in the grid";
+    grid->setFocusCell(row, column);
+    if (isEdit) {
+        if (!grid->editable()) return "the grid is read-only";
+        grid->setItemText(row, column, rest);
+        dialog.onGridEndEdit(grid->id(), row, column);
+    }
+    return {};
+}
+
+// close
+std::string closeBox(Dialog& dialog, const std::string&, const std::string&) {
+    dialog.onClose();
+    return {};
+}
+
+// expect ID enabled|disabled|visible|hidden|checked|unchecked
+// expect ID text TEXT | selected TEXT | items A|B|C
+std::string expectControl(Dialog& dialog, const std::string&, const std::string& line) {
+    std::vector<std::string> words;
+    std::string rest;
+    if (!splitWords(line, 2, words, rest) && !splitWords(line, 1, words, rest)) return "usage: expect ID WHAT [TEXT]";
+    if (words.size() == 1) words.push_back(rest), rest.clear();
+    Control* target = nullptr;
+    if (std::string error = findControl(dialog, words[0], target); !error.empty()) return error;
+    const std::string& what = words[1];
+    auto mismatch = [&](const std::string& actual) {
+        return "expectation failed: control " + words[0] + " " + what + (rest.empty() ? "" : " \"" + rest + "\"") +
+               ", found " + actual;
+    };
+    if (what == "enabled" || what == "disabled") {
+        return target->enabled() == (what == "enabled") ? std::string() : mismatch(target->enabled() ? "enabled" : "disabled");
+    }
+    if (what == "visible" || what == "hidden") {
+        return target->visible() == (what == "visible") ? std::string() : mismatch(target->visible() ? "visible" : "hidden");
+    }
+    if (what == "checked" || what == "unchecked") {
+        bool checked = false;
+        if (auto* box = dynamic_cast<CheckBox*>(target)) checked = box->checked();
+        else if (auto* radio = dynamic_cast<RadioButton*>(target)) checked = radio->checked();
+        else return "control " + words[0] + " cannot be checked";
+        return checked == (what == "checked") ? std::string() : mismatch(checked ? "checked" : "unchecked");
+    }
+    if (what == "text") return target->text() == rest ? std::string() : mismatch("\"" + target->text() + "\"");
+    auto* items = dynamic_cast<ItemControl*>(target);
+    if (items != nullptr && what == "selected") {
+        const std::string actual = items->hasSelection() ? "\"" + items->selectedText() + "\"" : "no selection";
+        return (items->hasSelection() && items->selectedText() == rest) ? std::string() : mismatch(actual);
+    }
+    if (items != nullptr && what == "items") {
+        std::string joined;
+        for (int i = 0; i < items->count(); ++i) joined += (i ? "|" : "") + items->itemText(i);
+        return joined == rest ? std::string() : mismatch("\"" + joined + "\"");
+    }
+    return "unknown expectation \"" + what + "\" for control " + words[0];
+}
+
+// expect-cell ROW COL TEXT: the text the user sees in a grid cell
+std::string expectCell(Dialog& dialog, const std::string&, const std::string& line) {
+    std::vector<std::string> words;
+    std::string rest;
+    if (!splitWords(line, 2, words, rest)) return "usage: expect-cell ROW COL TEXT";
+    int row = 0;
+    int column = 0;
+    if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
+    GridControl* grid = firstGrid(dialog);
+    if (grid == nullptr || !grid->validCell(row, column)) return "no cell " + words[0] + " " + words[1];
+    const std::string shown = grid->displayText(row, column);
+    return shown == rest ? std::string()
+                         : "expectation failed: cell " + words[0] + " " + words[1] + " shows \"" + shown + "\", not \"" + rest + "\"";
+}
+
+// Lines that belong to no open dialog.
+std::string newDialog(Dialog& dialog, const std::string&, const std::string&) {
+    return "a new dialog was expected, but " + describe(dialog) + " is still open";
+}
+std::string fileAnswer(Dialog&, const std::string&, const std::string&) { return "no save-file dialog is open"; }
+
+struct Action {
+    const char* verb;
+    std::string (*perform)(Dialog& dialog, const std::string& verb, const std::string& rest);
+};
+
+// Every verb a script line may start with while a dialog is open.
+const Action kActions[] = {
+    {"click", clickOrCheck},   {"check", clickOrCheck},        {"select", selectOrType},
+    {"type", selectOrType},    {"menu", menuOrKey},            {"key", menuOrKey},
+    {"focus", focusOrEdit},    {"edit", focusOrEdit},          {"close", closeBox},
+    {"expect", expectControl}, {"expect-cell", expectCell},    {"dialog", newDialog},
+    {"file", fileAnswer},
+};
+
 }  // namespace
 
 std::string withDefaultExtension(const std::string& path, const std::string& extension) {
@@ -137,171 +333,10 @@ DialogResult ScriptToolkit::runModal(Dialog& dialog) {
 }
 
 std::string ScriptToolkit::perform(Dialog& dialog, const Line& line) {
-    const std::string& verb = line.verb;
-    std::vector<std::string> words;
-    std::string rest;
-
-    auto control = [&](const std::string& idText, Control*& out) -> std::string {
-        int id = 0;
-        if (!parseInt(idText, id)) return "bad control id \"" + idText + "\"";
-        out = dialog.find(id);
-        if (out == nullptr) return "no control " + idText + " in " + describe(dialog);
-        return {};
-    };
-
-    if (verb == "click" || verb == "check") {
-        const bool isCheck = verb == "check";
-        if (!splitWords(line.rest, isCheck ? 1 : 0, words, rest) && isCheck) return "usage: check ID 0|1";
-        const std::string idText = isCheck ? words[0] : line.rest;
-        Control* target = nullptr;
-        if (std::string error = control(idText, target); !error.empty()) return error;
-        std::string error;
-        if (!usable(*target, error)) return "cannot " + verb + " " + idText + ": " + error;
-        int state = 1;
-        if (isCheck && (!parseInt(rest, state) || (state != 0 && state != 1))) return "usage: check ID 0|1";
-        switch (target->kind()) {
-            case ControlKind::PushButton:
-                if (isCheck) return "control " + idText + " (push button) cannot be checked";
-                dialog.onCommand(target->id());
-                return {};
-            case ControlKind::CheckBox: {
-                auto* box = static_cast<CheckBox*>(target);
-                if (isCheck && box->checked() == (state == 1)) return {};
-                box->setChecked(!box->checked());
-                dialog.onCommand(target->id());
-                return {};
-            }
-            case ControlKind::RadioButton:
-                if (state == 0) return "a radio button cannot be unchecked by the user";
-                checkRadioInGroup(dialog.controls(), target->id());
-                dialog.onCommand(target->id());
-                return {};
-            default:
-                return "cannot " + verb + " control " + idText + " (" + controlKindName(target->kind()) + ")";
-        }
+    for (const Action& action : kActions) {
+        if (line.verb == action.verb) return action.perform(dialog, line.verb, line.rest);
     }
-
-    if (verb == "select" || verb == "type") {
-        if (!splitWords(line.rest, 1, words, rest)) return "usage: " + verb + " ID TEXT";
-        Control* target = nullptr;
-        if (std::string error = control(words[0], target); !error.empty()) return error;
-        std::string error;
-        if (!usable(*target, error)) return "cannot " + verb + " in " + words[0] + ": " + error;
-        if (verb == "select") {
-            auto* items = dynamic_cast<ItemControl*>(target);
-            if (items == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not a list";
-            const int index = items->findStringExact(rest);
-            if (index < 0) return "control " + words[0] + " has no entry \"" + rest + "\"";
-            items->setCurSel(index);
-            dialog.onSelChange(target->id());
-            return {};
-        }
-        auto* box = dynamic_cast<EditBox*>(target);
-        if (box == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not an edit box";
-        if (box->readOnly()) return "edit box " + words[0] + " is read-only";
-        box->setText(rest);
-        dialog.onEditChange(target->id());
-        return {};
-    }
-
-    if (verb == "menu" || verb == "key") {
-        int command = 0;
-        if (verb == "key") {
-            const auto it = dialog.accelerators().find(line.rest);
-            if (it == dialog.accelerators().end()) return "no accelerator \"" + line.rest + "\" in " + describe(dialog);
-            command = it->second;
-        } else if (!parseInt(line.rest, command)) {
-            return "bad command id \"" + line.rest + "\"";
-        } else if (!dialog.hasCommand(command)) {
-            return "no menu or accelerator command " + line.rest + " in " + describe(dialog);
-        }
-        dialog.onCommand(command);
-        return {};
-    }
-
-    if (verb == "focus" || verb == "edit") {
-        const bool isEdit = verb == "edit";
-        if (!splitWords(line.rest, isEdit ? 2 : 1, words, rest)) return "usage: " + verb + (isEdit ? " ROW COL TEXT" : " ROW COL");
-        if (!isEdit) words.push_back(rest);
-        int row = 0;
-        int column = 0;
-        if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
-        GridControl* grid = firstGrid(dialog);
-        if (grid == nullptr) return describe(dialog) + " has no grid";
-        std::string error;
-        if (!usable(*grid, error)) return "cannot use the grid: " + error;
-        if (!grid->validCell(row, column) || row < grid->fixedRowCount())
-            return "no editable cell " + words[0] + " " + words[1] + " in the grid";
-        grid->setFocusCell(row, column);
-        if (isEdit) {
-            if (!grid->editable()) return "the grid is read-only";
-            grid->setItemText(row, column, rest);
-            dialog.onGridEndEdit(grid->id(), row, column);
-        }
-        return {};
-    }
-
-    if (verb == "close") {
-        dialog.onClose();
-        return {};
-    }
-
-    if (verb == "expect") {
-        // expect ID enabled|disabled|visible|hidden|checked|unchecked
-        // expect ID text TEXT | selected TEXT | items A|B|C
-        if (!splitWords(line.rest, 2, words, rest) && !splitWords(line.rest, 1, words, rest))
-            return "usage: expect ID WHAT [TEXT]";
-        if (words.size() == 1) words.push_back(rest), rest.clear();
-        Control* target = nullptr;
-        if (std::string error = control(words[0], target); !error.empty()) return error;
-        const std::string& what = words[1];
-        auto mismatch = [&](const std::string& actual) {
-            return "expectation failed: control " + words[0] + " " + what + (rest.empty() ? "" : " \"" + rest + "\"") +
-                   ", found " + actual;
-        };
-        if (what == "enabled" || what == "disabled") {
-            return target->enabled() == (what == "enabled") ? std::string() : mismatch(target->enabled() ? "enabled" : "disabled");
-        }
-        if (what == "visible" || what == "hidden") {
-            return target->visible() == (what == "visible") ? std::string() : mismatch(target->visible() ? "visible" : "hidden");
-        }
-        if (what == "checked" || what == "unchecked") {
-            bool checked = false;
-            if (auto* box = dynamic_cast<CheckBox*>(target)) checked = box->checked();
-            else if (auto* radio = dynamic_cast<RadioButton*>(target)) checked = radio->checked();
-            else return "control " + words[0] + " cannot be checked";
-            return checked == (what == "checked") ? std::string() : mismatch(checked ? "checked" : "unchecked");
-        }
-        if (what == "text") return target->text() == rest ? std::string() : mismatch("\"" + target->text() + "\"");
-        auto* items = dynamic_cast<ItemControl*>(target);
-        if (items != nullptr && what == "selected") {
-            const std::string actual = items->hasSelection() ? "\"" + items->selectedText() + "\"" : "no selection";
-            return (items->hasSelection() && items->selectedText() == rest) ? std::string() : mismatch(actual);
-        }
-        if (items != nullptr && what == "items") {
-            std::string joined;
-            for (int i = 0; i < items->count(); ++i) joined += (i ? "|" : "") + items->itemText(i);
-            return joined == rest ? std::string() : mismatch("\"" + joined + "\"");
-        }
-        return "unknown expectation \"" + what + "\" for control " + words[0];
-    }
-
-    if (verb == "expect-cell") {
-        // expect-cell ROW COL TEXT: the text the user sees in a grid cell
-        if (!splitWords(line.rest, 2, words, rest)) return "usage: expect-cell ROW COL TEXT";
-        int row = 0;
-        int column = 0;
-        if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
-        GridControl* grid = firstGrid(dialog);
-        if (grid == nullptr || !grid->validCell(row, column)) return "no cell " + words[0] + " " + words[1];
-        const std::string shown = grid->displayText(row, column);
-        return shown == rest ? std::string()
-                             : "expectation failed: cell " + words[0] + " " + words[1] + " shows \"" + shown + "\", not \"" + rest + "\"";
-    }
-
-    if (verb == "dialog") return "a new dialog was expected, but " + describe(dialog) + " is still open";
-    if (verb == "file") return "no save-file dialog is open";
-    return "unknown action \"" + verb + "\"";
+    return "unknown action \"" + line.verb + "\"";
 }
 
 void ScriptToolkit::messageBox(const std::string& text) { diagnostics_ << "message: " << text << "\n"; }

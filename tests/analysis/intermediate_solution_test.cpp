@@ -175,7 +175,10 @@ struct Command {
     std::string diagnostics;
 };
 
-Command intermediate(const DataSet* data, AnalysisState& state, const std::string& script) {
+// Runs "intermediate" on `data`, which stands for a data set whose conditions
+// a truth table analysis has chosen (unless `chosen` says otherwise).
+Command intermediate(const DataSet* data, AnalysisState& state, const std::string& script, bool chosen = true) {
+    state.conditionsChosen = chosen;
     std::ostringstream out;
     std::ostringstream diagnostics;
     ui::ScriptToolkit toolkit(script, diagnostics);
@@ -242,6 +245,35 @@ TEST(Intermediate, WithoutAnalysedDataNoDialogOpens) {
     EXPECT_NE(run.diagnostics.find("intermediate: no truth table analysis"), std::string::npos);
     const DataSet unselected = testing::analysedData("A,Y\n1,1\n", "Y", {});
     EXPECT_EQ(intermediate(&unselected, state, "").out, "CANCEL\n");
+}
+
+// "neccon" leaves its expressions as the selected names; they are no
+// conditions a truth table analysis chose.
+TEST(Intermediate, SelectionOfAnotherAnalysisOpensNoDialog) {
+    const DataSet data = abcNotY();
+    AnalysisState state;
+    state.complexSolution = {Term{{1, 0, 1}, {"A", "~B", "C"}}};
+    const Command run = intermediate(&data, state, "", false);
+    EXPECT_EQ(run.out, "CANCEL\n");
+    EXPECT_NE(run.diagnostics.find("intermediate: no truth table analysis"), std::string::npos) << run.diagnostics;
+}
+
+TEST(AnalysisState, ANewDataSetForgetsSolutionsAndConditions) {
+    AnalysisState state;
+    state.complexSolution = {Term{{1}, {"A"}}};
+    state.parsimoniousSolution = {Term{{1}, {"A"}}};
+    state.intermediateSolution = {Term{{1}, {}}};
+    state.conditionsChosen = true;
+    state.assumptions = {"A (present)"};
+    state.frequencyCutoff = 2.0;
+    state.forgetDataSet();
+    EXPECT_TRUE(state.complexSolution.empty());
+    EXPECT_TRUE(state.parsimoniousSolution.empty());
+    EXPECT_TRUE(state.intermediateSolution.empty());
+    EXPECT_FALSE(state.conditionsChosen);
+    // The assumptions wait for the next intermediate report; the cutoffs for the next editor.
+    EXPECT_EQ(state.assumptions, (std::vector<std::string>{"A (present)"}));
+    EXPECT_EQ(state.frequencyCutoff, 2.0);
 }
 
 TEST(Intermediate, TermsStoredForAnotherSelectionAreLeftOut) {

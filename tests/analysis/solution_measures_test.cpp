@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "analysis/analysis_test_data.h"
+#include "test_names.h"
 
 namespace setcalc {
 namespace {
@@ -27,7 +28,8 @@ TEST_P(Calibrate, RoundsTheLogisticToTwoDecimals) {
 INSTANTIATE_TEST_SUITE_P(Anchors, Calibrate,
                          ::testing::Values(CalibrateCase{0.34f, 0.5}, CalibrateCase{0.72f, 0.95},
                                            CalibrateCase{0.125f, 0.05}, CalibrateCase{0.5f, 0.78},
-                                           CalibrateCase{1.0f, 0.99}, CalibrateCase{0.0f, 0.01}));
+                                           CalibrateCase{1.0f, 0.99}, CalibrateCase{0.0f, 0.01}),
+                         ::setcalc::testing::TextName([](const CalibrateCase& c) { return std::to_string(c.value); }));
 
 // Crisp data: A covers cases 1-3, B cases 2 and 4; the outcome holds in cases 1, 2, 4 and 5.
 DataSet crisp() {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"AnyTrailingCharacter", "A*~B*C#", {1, 0, 1, -1}, "A*~B*C"},
                       LineCase{"LowerCaseKeepsSpelling", "a*~d ", {1, -1, -1, 0}, "a*~d"},
                       LineCase{"SingleLiteral", "B+ ", {-1, 1, -1, -1}, "B"},
-                      LineCase{"ConditionNamedTwiceKeepsLastCode", "A*~A ", {0, -1, -1, -1}, "A*~A"},
+                      LineCase{"ConditionNamedTwiceWithOneSign", "A*a ", {1, -1, -1, -1}, "A*a"},
                       LineCase{"FollowedTermFromTheElimttExample", "A*B+ ", {1, 1, -1, -1}, "A*B"},
                       LineCase{"LastTermFromTheElimttExample", "C*~D ", {-1, -1, 1, 0}, "C*~D"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"EmptyLine", "", "it has an empty literal"},
         RejectCase{"DoubleSeparator", "A**B ", "it has an empty literal"},
         // Without the trailing character the last letter is the one dropped.
-        RejectCase{"MissingTrailingCharacter", "A*~C", "\"~\" names no selected condition"}),
+        RejectCase{"MissingTrailingCharacter", "A*~C", "\"~\" names no selected condition"},
+        RejectCase{"Contradiction", "A*~A ", "\"~A\" contradicts an earlier literal of its condition"},
+        RejectCase{"ContradictionInAnyCase", "~b*C*B+ ", "\"B\" contradicts an earlier literal of its condition"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReadSolutionLine, WorkedExampleOverThreeConditions) {

@@ -49,7 +49,11 @@ struct Session {
     std::string unread;
 };
 
-Session elimtt(const std::string& input, const DataSet* data, AnalysisState& state, const LabelTable* labels = nullptr) {
+// Runs "elimtt" on `data`, which stands for a data set whose conditions a
+// truth table analysis has chosen (unless `chosen` says otherwise).
+Session elimtt(const std::string& input, const DataSet* data, AnalysisState& state, const LabelTable* labels = nullptr,
+               bool chosen = true) {
+    state.conditionsChosen = chosen;
     std::istringstream in(input);
     LineReader reader(in);
     std::ostringstream out;
@@ -248,6 +252,15 @@ TEST(Elimtt, WithoutAnalysedDataTheBlockIsConsumedAndOnlyDoneWritten) {
 
     const DataSet unselected = testing::analysedData("A,Y\n1,1\n", "Y", {});
     EXPECT_EQ(elimtt(input, &unselected, state).out, "DONE\n");
+    EXPECT_TRUE(state.intermediateSolution.empty());
+    EXPECT_EQ(state.assumptions.size(), 1u);
+
+    // Selected names another analysis left ("neccon"'s expressions) are no
+    // conditions a truth table analysis chose.
+    const DataSet data = testing::solutionData();
+    const Session other = elimtt(input, &data, state, nullptr, false);
+    EXPECT_EQ(other.out, "DONE\n");
+    EXPECT_NE(other.diagnostics.find("elimtt: no truth table analysis"), std::string::npos);
     EXPECT_TRUE(state.intermediateSolution.empty());
     EXPECT_EQ(state.assumptions.size(), 1u);
 }

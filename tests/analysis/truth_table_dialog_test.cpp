@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ui/script_toolkit.h"
+#include "test_names.h"
 
 namespace setcalc {
 namespace {
@@ -99,7 +100,7 @@ TEST(TruthTableDialog, CutoffsAreTheSmallestCountAndTheLowestCodedConsistency) {
     Editor e(data);
     // Rows by count: 5 (0.9), 4 (0.25), 3 (0.5), 2 (0.83).
     e.code(1, "1");
-    e.code(2, "C");  // not a number: counts as 0, so not coded 1
+    e.code(2, "-");  // a don't care: not coded 1
     e.code(3, "0");
     e.code(4, "1");
     e.dialog.onCommand(TruthTableDialog::kSpecifyAnalysis);
@@ -110,18 +111,63 @@ TEST(TruthTableDialog, CutoffsAreTheSmallestCountAndTheLowestCodedConsistency) {
     EXPECT_EQ(e.dialog.consistencyCutoff(), 0.83);
 }
 
-TEST(TruthTableDialog, EmptyTableGivesTheStartingCutoffs) {
+TEST(TruthTableDialog, EmptyTableIsNotAccepted) {
     const DataSet data = withRows({row(0, 1, 1, 1), row(1, 1, 1, 0)});
     Editor e(data);
     e.focus(1, 0);
     e.dialog.onCommand(TruthTableDialog::kDeleteToLast);
     EXPECT_EQ(e.dialog.table().rowCount(), 1);
     e.dialog.onCommand(TruthTableDialog::kStandardAnalyses);
-    ASSERT_TRUE(e.dialog.ended());
-    EXPECT_TRUE(e.dialog.standardAnalyses());
-    EXPECT_EQ(e.dialog.frequencyCutoff(), 10000.0);
-    EXPECT_EQ(e.dialog.consistencyCutoff(), 1.0);
+    e.dialog.onCommand(TruthTableDialog::kSpecifyAnalysis);
+    EXPECT_FALSE(e.dialog.ended());
+    EXPECT_FALSE(e.dialog.standardAnalyses());
+    EXPECT_EQ(e.diagnostics.str(), "message: The truth table has no rows.\nmessage: The truth table has no rows.\n");
+    e.dialog.onCommand(TruthTableDialog::kResetData);
+    e.dialog.onCommand(TruthTableDialog::kSpecifyAnalysis);
+    EXPECT_TRUE(e.dialog.ended());
 }
+
+struct BadCell {
+    const char* name;
+    int column;  // 2: number, 3: outcome
+    const char* text;
+};
+
+class EditorBadCell : public ::testing::TestWithParam<BadCell> {};
+
+// Row 2 holds the bad cell; row 1 is valid. Both buttons refuse the table
+// with a message naming the cell, and accept it once the cell is mended.
+TEST_P(EditorBadCell, KeepsTheDialogOpenAndNamesTheCell) {
+    const BadCell& c = GetParam();
+    const DataSet data = withRows({row(0, 3, 3, 3), row(1, 2, 2, 0)});
+    for (const int button : {TruthTableDialog::kSpecifyAnalysis, TruthTableDialog::kStandardAnalyses}) {
+        Editor e(data);
+        e.code(1, "1");
+        e.code(2, "0");
+        e.dialog.table().setItemText(2, c.column, c.text);
+        e.dialog.onCommand(button);
+        EXPECT_FALSE(e.dialog.ended());
+        const std::string expected =
+            c.column == 2 ? "message: Row 2, column \"number\": \"" + std::string(c.text) + "\" is not a number of cases.\n"
+                          : "message: Row 2, column \"Y\": \"" + std::string(c.text) +
+                                "\" is not an outcome code (1, 0 or -).\n";
+        EXPECT_EQ(e.diagnostics.str(), expected);
+        e.dialog.table().setItemText(2, c.column, c.column == 2 ? "2" : "-");
+        e.dialog.onCommand(button);
+        EXPECT_TRUE(e.dialog.ended());
+        EXPECT_EQ(e.dialog.frequencyCutoff(), 2.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TruthTableDialog, EditorBadCell,
+                         ::testing::Values(BadCell{"WordCount", 2, "banana"}, BadCell{"NegativeCount", 2, "-5"},
+                                           BadCell{"HugeCount", 2, "1e999"}, BadCell{"FractionCount", 2, "2.5"},
+                                           BadCell{"BlankInCount", 2, " 2"}, BadCell{"EmptyCount", 2, ""},
+                                           BadCell{"BeyondIntCount", 2, "2147483648"},
+                                           BadCell{"WordOutcome", 3, "banana"}, BadCell{"TwoOutcome", 3, "2"},
+                                           BadCell{"ContradictionOutcome", 3, "C"},
+                                           BadCell{"BlankAfterOutcome", 3, "1 "}),
+                         ::setcalc::testing::NamedRow());
 
 TEST(TruthTableDialog, StandardAnalysesNeedsEveryRowCoded) {
     const DataSet data = withRows({row(0, 2, 2, 2), row(1, 1, 1, 0)});
@@ -240,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(TruthTableDialog, DeleteAndCodeBox,
                                            BoxCase{"-0.5", true, -0.5}, BoxCase{"1e1", true, 10.0},
                                            BoxCase{"", false, 0}, BoxCase{"  ", false, 0}, BoxCase{"2x", false, 0},
                                            BoxCase{"x2", false, 0}, BoxCase{"inf", false, 0},
-                                           BoxCase{"nan", false, 0}));
+                                           BoxCase{"nan", false, 0}, BoxCase{"0x10", false, 0},
+                                           BoxCase{"0x1p3", false, 0}, BoxCase{"1e999", false, 0},
+                                           BoxCase{".5", true, 0.5}, BoxCase{"+3.", true, 3.0}),
+                         ::setcalc::testing::TextName([](const BoxCase& c) { return std::string(c.text); }));
 
 TEST(TruthTableDialog, TallWindowIsCutToTheMaximisedHeightAndLaidOut) {
     const DataSet data = withRows({row(0, 1, 1, 1), row(1, 0)});
@@ -290,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(TruthTableDialog, CellCompare,
                                            CompareCase{"~A", "B", -1, 0}, CompareCase{"~~A", "~A", 1, 0},
                                            CompareCase{"", "0", -1, 0}, CompareCase{"abc", "-1", 1, 1},
                                            CompareCase{"nan", "0.5", 1, -1}, CompareCase{"\xe9", "z", 1, 0},
-                                           CompareCase{"0.800000", "0.8", 1, 0}));
+                                           CompareCase{"0.800000", "0.8", 1, 0}),
+                         ::setcalc::testing::TextName([](const CompareCase& c) { return std::string(c.a) + " " + c.b; }));
 
 TEST(TruthTableDialog, CellConversions) {
     EXPECT_EQ(cellNumber("0.830000"), 0.83);

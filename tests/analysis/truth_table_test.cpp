@@ -198,7 +198,12 @@ INSTANTIATE_TEST_SUITE_P(TruthTable, SameAsPlainLoop,
                                            RandomCase{3, 300, 1, false}, RandomCase{4, 400, 2, true},
                                            RandomCase{7, 400, 0, false}, RandomCase{10, 300, 1, true},
                                            RandomCase{11, 300, 2, false}, RandomCase{12, 250, 2, true},
-                                           RandomCase{12, 250, 3, false}, RandomCase{13, 200, 0, true}));
+                                           RandomCase{12, 250, 3, false}, RandomCase{13, 200, 0, true}),
+                         [](const ::testing::TestParamInfo<RandomCase>& row) {
+                             const RandomCase& c = row.param;
+                             return "Conditions" + std::to_string(c.k) + "_Cases" + std::to_string(c.cases) +
+                                    "_Threads" + std::to_string(c.threads) + (c.unusual ? "_Unusual" : "");
+                         });
 
 }  // namespace
 }  // namespace setcalc

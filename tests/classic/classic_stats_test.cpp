@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "classic/summary.h"
+#include "test_names.h"
 
 namespace setcalc::classic {
 namespace {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(KnownValues, NormalTailTest,
                                            NormalCase{8.0, 6.220960574271819e-16},
                                            NormalCase{10.0, 7.619853024160593e-24},
                                            NormalCase{20.0, 2.7536241186063314e-89},
-                                           NormalCase{36.9, 2.3105244811407056e-298}));
+                                           NormalCase{36.9, 2.3105244811407056e-298}),
+                         ::setcalc::testing::TextName([](const NormalCase& c) { return std::to_string(c.z); }));
 
 TEST(NormalUpperTail, BeyondThirtySevenIsExact) {
     EXPECT_EQ(normalUpperTail(37.5), 0.0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classic/data_files.h"
+#include "test_names.h"
 
 namespace setcalc::classic {
 namespace {
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, CrispCodeTest,
                                            CodeCase{"0.0", '0'}, CodeCase{"2.00", '2'}, CodeCase{".0", '0'},
                                            CodeCase{"1e0", '1'}, CodeCase{"00", '0'}, CodeCase{"0.5", '.'},
                                            CodeCase{"99", '.'}, CodeCase{"", '.'}, CodeCase{"yes", '.'},
-                                           CodeCase{"1x", '.'}));
+                                           CodeCase{"1x", '.'}),
+                         ::setcalc::testing::TextName([](const CodeCase& c) { return std::string(c.text); }));
 
 TEST(CrispCode, TooLongFieldIsMissing) { EXPECT_EQ(crispValueCode(field("1", true)), '.'); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "test_names.h"
 
 namespace setcalc::classic {
 namespace {
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, WholeNumberTest,
                                            WholeCase{"-1", NumberStatus::NotADigit, 12345},
                                            WholeCase{"+1", NumberStatus::NotADigit, 12345},
                                            WholeCase{"1.0", NumberStatus::NotADigit, 12345},
-                                           WholeCase{"", NumberStatus::Empty, 12345}));
+                                           WholeCase{"", NumberStatus::Empty, 12345}),
+                         ::setcalc::testing::TextName([](const WholeCase& c) { return std::string(c.word); }));
 
 struct RealCase {
     const char* word;
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Reals, RealTest,
                                            RealCase{"0.5x", false, 0}, RealCase{"abc", false, 0},
                                            RealCase{"inf", false, 0}, RealCase{"nan", false, 0},
                                            RealCase{"0x10", false, 0}, RealCase{" 1", false, 0},
-                                           RealCase{"1e999", false, 0}, RealCase{"1,5", false, 0}));
+                                           RealCase{"1e999", false, 0}, RealCase{"1,5", false, 0}),
+                         ::setcalc::testing::TextName([](const RealCase& c) { return std::string(c.word); }));
 
 }  // namespace
 }  // namespace setcalc::classic

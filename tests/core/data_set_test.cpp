@@ -99,8 +99,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"EmptyLine", "", {kMissing}, {kMissing}, "has 1 values for 2 variables"},
                       BadLine{"NotANumber", "abc,0.5", {kMissing}, {0.5f}, "value \"abc\" of A is not a number"},
                       BadLine{"TrailingGarbage", "0.3,0.5x", {0.3f}, {kMissing}, "value \"0.5x\" of B"},
-                      BadLine{"NotFinite", "nan,inf", {kMissing}, {kMissing}, "value \"nan\" of A"}),
+                      BadLine{"NotFinite", "nan,inf", {kMissing}, {kMissing}, "value \"nan\" of A"},
+                      BadLine{"AboveOne", "5,0.5", {kMissing}, {0.5f}, "value \"5\" of A is outside [0, 1]"},
+                      BadLine{"BelowZero", "1,-2", {1.0f}, {kMissing}, "value \"-2\" of B is outside [0, 1]"},
+                      BadLine{"HugeNegative", "-3e38,0", {kMissing}, {0.0f}, "value \"-3e38\" of A is outside"},
+                      BadLine{"JustAboveOne", "1.0001,1", {kMissing}, {1.0f}, "value \"1.0001\" of A is outside"},
+                      BadLine{"NearMissingCode", "99.5,0", {kMissing}, {0.0f}, "value \"99.5\" of A is outside"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(DataSetRead, BoundsAndTheMissingCodeAreMembershipValues) {
+    Read r = readBlock("x\nA,B\n0,1\n99,99.0\n-0,1.0\nENDOFDATA\n");
+    EXPECT_EQ(r.data.variableColumns()[0], (Column{0.0f, kMissing, 0.0f}));
+    EXPECT_EQ(r.data.variableColumns()[1], (Column{1.0f, kMissing, 1.0f}));
+    EXPECT_EQ(r.malformed, 0);
+    EXPECT_EQ(r.diagnostics, "");
+}
+
+TEST(DataSetRead, HeaderNamesTheSelectionsCannotFindAreReportedAndKept) {
+    Read r = readBlock("x\n~X,B,B,Y,~X\n1,0,1,1,0\nENDOFDATA\n");
+    EXPECT_EQ(r.data.variableNames(), (std::vector<std::string>{"~X", "B", "B", "Y", "~X"}));
+    ASSERT_EQ(r.data.variableColumns().size(), 5u);
+    EXPECT_EQ(r.data.variableColumns()[2], (Column{1.0f}));
+    EXPECT_EQ(r.malformed, 0);
+    EXPECT_EQ(r.diagnostics,
+              "setcalc: data header: variable 1 \"~X\" begins with \"~\", which reads as a negation; it cannot be "
+              "chosen\n"
+              "setcalc: data header: variable 3 \"B\" has the name of variable 2; choosing it reads variable 2\n"
+              "setcalc: data header: variable 5 \"~X\" begins with \"~\", which reads as a negation; it cannot be "
+              "chosen\n"
+              "setcalc: data header: variable 5 \"~X\" has the name of variable 1; choosing it reads variable 1\n");
+    EXPECT_EQ(readBlock("x\nA,b,B,Y\n1,0,1,1\nENDOFDATA\n").diagnostics, "");
+}
 
 TEST(DataSetRead, OverlongDataLineIsConsumedWholeAndMissing) {
     const std::string longLine = "0.5," + std::string(3000, '1');
@@ -194,15 +223,25 @@ TEST(DataSetDrop, DropsCasesMissingInSelectedOrOutcomeWithLabels) {
     EXPECT_EQ(data.outcomeColumn(), (Column{0.5f, 0.25f}));
     EXPECT_EQ(data.caseCount(), 2u);
     EXPECT_EQ(labels.labelColumns()[0], (std::vector<std::string>{"c1", "c4"}));
-    // Sum of all four values in order, then the dropped ones subtracted in order.
-    float sum = 0.5f;
-    sum += 1.0f;
-    sum += 99.0f;
-    sum += 0.25f;
-    sum -= 1.0f;
-    sum -= 99.0f;
-    EXPECT_EQ(data.outcomeSum(), sum);
-    EXPECT_FLOAT_EQ(data.outcomeSum(), 0.75f);
+    // The sum of the two remaining values, nothing of the dropped 99 left in it.
+    EXPECT_EQ(data.outcomeSum(), 0.5f + 0.25f);
+}
+
+// A 99 added into the single-precision total and subtracted again would take
+// the low bits of 0.3 with it (99.3f - 99 is 0.300003).
+TEST(DataSetDrop, OutcomeSumIsExactlyTheSumOfTheRemainingValues) {
+    DataSet listed = makeData("A,Y\n1,0.3\n1,99\n");
+    listed.chooseOutcome("Y");
+    listed.dropMissingCasesListed({0});
+    EXPECT_EQ(listed.outcomeSum(), 0.3f);
+
+    DataSet selected = makeData("A,Y\n1,0.3\n99,0.1\n0,0.2\n");
+    selected.chooseOutcome("~Y");
+    selected.chooseConditions({"A"});
+    selected.dropMissingCasesSelected(nullptr);
+    float sum = 1.0f - 0.3f;
+    sum += 1.0f - 0.2f;
+    EXPECT_EQ(selected.outcomeSum(), sum);
 }
 
 TEST(DataSetDrop, ListedVariablesLeaveOtherColumnsAlone) {
