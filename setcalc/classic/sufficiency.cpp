@@ -12,6 +12,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "classic/outcome_classification.h"
@@ -122,14 +123,15 @@ public:
     }
 
     CandidateCounts extend(std::uint32_t k, std::uint32_t condition, Sign sign) {
-        const std::uint8_t* parent = levels_.data() + std::size_t{k} * cases_;
-        std::uint8_t* child = levels_.data() + std::size_t{k + 1} * cases_;
-        const std::uint8_t* add = literals_.data() + (std::size_t{condition} * 2 + sign) * cases_;
-        const std::uint8_t* y = outcome_.data();
+        const std::uint8_t* __restrict parent = levels_.data() + std::size_t{k} * cases_;
+        std::uint8_t* __restrict child = levels_.data() + std::size_t{k + 1} * cases_;
+        const std::uint8_t* __restrict add = literals_.data() + (std::size_t{condition} * 2 + sign) * cases_;
+        const std::uint8_t* __restrict y = outcome_.data();
         std::uint32_t tested = 0;
         std::uint32_t consistent = 0;
         std::uint8_t greatest = 0;
-        for (std::size_t c = 0; c < cases_; ++c) {
+        const std::size_t cases = cases_;
+        for (std::size_t c = 0; c < cases; ++c) {
             const std::uint8_t m = std::min(parent[c], add[c]);
             child[c] = m;
             tested += m > 0;
@@ -148,7 +150,46 @@ public:
         return std::all_of(level, level + cases_, [](std::uint8_t m) { return m == 0; });
     }
 
+    // Per case, the greatest membership in any of the terms (0 without any).
+    std::vector<std::uint8_t> bestMemberships(const std::vector<PrimeImplicant>& terms) const {
+        std::vector<std::uint8_t> best(cases_, 0);
+        std::vector<std::uint8_t> m(cases_);
+        const std::size_t cases = cases_;
+        for (const PrimeImplicant& term : terms) {
+            memberships(term, m.data());
+            for (std::size_t c = 0; c < cases; ++c) best[c] = std::max(best[c], m[c]);
+        }
+        return best;
+    }
+
+    // Per term, whether its membership equals `best` in some case.
+    std::vector<bool> termsReaching(const std::vector<PrimeImplicant>& terms,
+                                    const std::vector<std::uint8_t>& best) const {
+        std::vector<bool> reaching(terms.size(), false);
+        std::vector<std::uint8_t> m(cases_);
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            memberships(terms[t], m.data());
+            std::uint32_t equal = 0;
+            for (std::size_t c = 0; c < m.size(); ++c) equal += m[c] == best[c];
+            reaching[t] = equal > 0;
+        }
+        return reaching;
+    }
+
 private:
+    // Each case's membership in the term: the minimum of its literals, from 100.
+    void memberships(const PrimeImplicant& term, std::uint8_t* __restrict m) const {
+        // A local count: byte stores could alias the member, which stops vectorising.
+        const std::size_t cases = cases_;
+        std::fill(m, m + cases, std::uint8_t{100});
+        for (CondSet rest = term.ones | term.zeros; rest != 0; rest &= rest - 1) {
+            const auto i = static_cast<std::uint32_t>(std::countr_zero(rest));
+            const Sign sign = (term.ones >> i) & 1u ? kPlain : kNegated;
+            const std::uint8_t* __restrict add = literals_.data() + (std::size_t{i} * 2 + sign) * cases_;
+            for (std::size_t c = 0; c < cases; ++c) m[c] = std::min(m[c], add[c]);
+        }
+    }
+
     std::size_t cases_ = 0;
     std::vector<std::uint8_t> outcome_;
     std::vector<std::uint8_t> literals_;
@@ -446,11 +487,12 @@ bool runSufficiencyAnalysis(MinResult& result, const SufficiencyOptions& options
         for (FuzzyRow& row : table.fuzzyRows) row.fittedValue = 0;
 
     SufficiencyRun run(result, options, budget, progress);
+    std::unique_ptr<FuzzyCandidates> fuzzyCandidates;
     bool fits = true;
     try {
         if (table.fuzzy) {
-            FuzzyCandidates candidates(table, conditions);
-            fits = run.walk(candidates);
+            fuzzyCandidates = std::make_unique<FuzzyCandidates>(table, conditions);
+            fits = run.walk(*fuzzyCandidates);
         } else {
             CrispCandidates candidates(result, conditions);
             fits = run.walk(candidates);
@@ -496,27 +538,23 @@ bool runSufficiencyAnalysis(MinResult& result, const SufficiencyOptions& options
         return true;
     }
 
-    // Fuzzy: each case goes to the passing terms it belongs to most.
-    std::vector<bool> used(run.passed.size(), false);
+    // Fuzzy: each case goes to the passing terms it belongs to most. The
+    // memberships are worked out term by term over all cases at once.
+    std::vector<std::uint8_t> best;
+    std::vector<bool> used;
+    try {
+        best = fuzzyCandidates->bestMemberships(run.passed);
+        used = fuzzyCandidates->termsReaching(run.passed, best);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     double outcomeSum = 0.0;
     double fitSum = 0.0;
+    std::size_t c = 0;
     for (FuzzyRow& row : table.fuzzyRows) {
-        auto membership = [&](const PrimeImplicant& term) {
-            std::int32_t m = 100;
-            for (std::uint32_t i = 0; i < conditions; ++i) {
-                const CondSet bit = CondSet{1} << i;
-                if (term.ones & bit) m = std::min(m, row.conditionScores[i]);
-                if (term.zeros & bit) m = std::min(m, 100 - row.conditionScores[i]);
-            }
-            return m;
-        };
-        std::int32_t best = 0;
-        for (const PrimeImplicant& term : run.passed) best = std::max(best, membership(term));
-        row.fittedValue = best;
-        for (std::size_t t = 0; t < run.passed.size(); ++t)
-            if (membership(run.passed[t]) == best) used[t] = true;
+        row.fittedValue = best[c++];
         const double y = row.outcomeScore / 100.0;
-        const double s = best / 100.0;
+        const double s = row.fittedValue / 100.0;
         outcomeSum += y;
         fitSum += std::min(y, s) - std::max(0.0, s - y);
     }
