@@ -2,9 +2,11 @@
 #include "classic/classic_commands.h"
 
 #include "classic/minimise_commands.h"
+#include "classic/pelmo_commands.h"
 #include "classic/report_commands.h"
 #include "classic/result_commands.h"
 #include "classic/store_commands.h"
+#include "classic/test_parameters.h"
 #include "classic/words.h"
 
 namespace setcalc::classic {
@@ -59,23 +61,23 @@ const CommandEntry kCommandTable[] = {
     {"MFFOUT", &commandMFFOut},
     {"SCFREQS", &commandSCFreqs},
     // Test parameters and tests.
-    {"NCALPHA", &notYetAvailable},
-    {"NCPOPP", &notYetAvailable},
-    {"NCSTRICTN", &notYetAvailable},
-    {"NCTEST", &notYetAvailable},
-    {"NCEXCLUDE", &notYetAvailable},
-    {"SAEXCLUDE", &notYetAvailable},
-    {"SCALPHA", &notYetAvailable},
-    {"SCPOPP", &notYetAvailable},
-    {"SCSTRICTN", &notYetAvailable},
-    {"SCTEST", &notYetAvailable},
-    {"PELMO", &notYetAvailable},
-    {"PELMOSC", &notYetAvailable},
-    {"PELMOSCB", &notYetAvailable},
-    {"PELMONC", &notYetAvailable},
-    {"PELMONCB", &notYetAvailable},
-    {"PELMOSELNCTK", &notYetAvailable},
-    {"PELMOSELSATK", &notYetAvailable},
+    {"NCALPHA", &commandNCAlpha},
+    {"NCPOPP", &commandNCPopP},
+    {"NCSTRICTN", &commandNCStrictN},
+    {"NCTEST", &commandNCTest},
+    {"NCEXCLUDE", &commandNCExclude},
+    {"SAEXCLUDE", &commandSAExclude},
+    {"SCALPHA", &commandSCAlpha},
+    {"SCPOPP", &commandSCPopP},
+    {"SCSTRICTN", &commandSCStrictN},
+    {"SCTEST", &commandSCTest},
+    {"PELMO", &commandPelmo},
+    {"PELMOSC", &commandPelmoSC},
+    {"PELMOSCB", &commandPelmoSCB},
+    {"PELMONC", &commandPelmoNC},
+    {"PELMONCB", &commandPelmoNCB},
+    {"PELMOSELNCTK", &commandPelmoSelNCTK},
+    {"PELMOSELSATK", &commandPelmoSelSATK},
     // Plots and exports.
     {"PLOT", &notYetAvailable},
     {"STATA", &notYetAvailable},
