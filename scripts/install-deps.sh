@@ -3,7 +3,8 @@
 # Runs apt-get only when something is missing.
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev tcl)
+packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev tcl
+          tcllib dpkg-dev file man-db)  # setcalc-analyse tests, the Debian package, the man pages
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
