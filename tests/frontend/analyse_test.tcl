@@ -182,13 +182,15 @@ proc checkSolution {title report kind cases outcome terms {groups {}}} {
 
 # --- crisp data, labels with commas and quotes, missing values --------------------
 
+# Names with commas, quotes and a letter beyond ASCII.
 # Configurations (A B C): 110 twice, 111 and 101 show Y; 011, 000, 100 and 001
 # do not; 010 has no case. Two cases are missing a value.
-set crisp [writeFile crisp.csv [join {
+set capek "\u010capek"
+set crisp [writeFile crisp.csv [string map [list CAPEK $capek] [join {
     {name,A,B,C,Y}
     {"Smith, J.",1,1,0,1}
     {"Jones, K.",1,1,0,1}
-    {Carr,1,1,1,1}
+    {CAPEK,1,1,1,1}
     {Dale,0,1,1,0}
     {Eyre,0,0,0,0}
     {Ford,1,0,0,0}
@@ -196,10 +198,10 @@ set crisp [writeFile crisp.csv [join {
     {Hale,,1,1,1}
     {Ives,1,1,0,99}
     {"He said ""hi""",1,0,1,1}
-} \n]\n]
+} \n]]\n]
 set crispCases {}
-foreach {name a b c y} {{Smith, J.} 1 1 0 1 {Jones, K.} 1 1 0 1 Carr 1 1 1 1 Dale 0 1 1 0
-    Eyre 0 0 0 0 Ford 1 0 0 0 Gray 0 0 1 0 {He said "hi"} 1 0 1 1} {
+foreach {name a b c y} [string map [list CAPEK $capek] {{Smith, J.} 1 1 0 1 {Jones, K.} 1 1 0 1 CAPEK 1 1 1 1 Dale 0 1 1 0
+    Eyre 0 0 0 0 Ford 1 0 0 0 Gray 0 0 1 0 {He said "hi"} 1 0 1 1}] {
     lappend crispCases [dict create name $name A $a B $b C $c Y $y]
 }
 
