@@ -50,6 +50,10 @@ proc readFile {path} {
 proc runJson {args} {
     lassign [run {*}$args --report json] status out err
     check "[lindex $args 0] [lrange $args 1 end]: exit status 0" [expr {$status == 0}] "(status $status, stderr: $err)"
+    # Measures keep the six decimals setcalc prints.
+    foreach {-> key value} [regexp -all -inline {"(raw_coverage|unique_coverage|consistency|coverage|raw_consistency|pri)": ([^,\}\]]+)} $out] {
+        check "JSON $key printed with six decimals" [regexp {^(null|-?[0-9]+\.[0-9]{6})$} $value] "($value)"
+    }
     if {[catch {json::json2dict $out} report]} {
         check "the JSON report parses" 0 "($report)\n$out"
         return {}
