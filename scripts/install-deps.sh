@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev tcl)
+# setcalc-analyse tests, the Debian package, the man pages
+packages+=(tcllib dpkg-dev file man-db)
 # Inkwell: Tcl/Tk stub libraries, Cairo, Pango, CUPS; its tests need a virtual
 # display, a CUPS server with a PDF queue, fonts and the poppler tools.
 packages+=(pkg-config tcl-dev tk-dev libcairo2-dev libpango1.0-dev libcups2-dev

@@ -17,8 +17,12 @@ const char* const kUsage =
     "standard output; diagnostics go to standard error.\n"
     "\n"
     "  --script FILE  answer every dialog from FILE, one user action per line\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n";
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "The protocol, the command language and the dialog script are described in\n"
+    "setcalc(1) (\"man setcalc\"). To analyse a CSV file in one command, use\n"
+    "setcalc-analyse(1).\n";
 
 }  // namespace
 
@@ -27,7 +31,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             scriptPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0) {
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::cout << kUsage;
             return 0;
         } else if (std::strcmp(argv[i], "--version") == 0) {

@@ -1,0 +1,34 @@
+# What `cmake --install` puts where, and the Debian package CPack builds from it.
+include(GNUInstallDirs)
+
+# Installing and packaging take what the build made; they never start a build
+# of their own (which would compile the tests and benchmarks too).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+install(TARGETS setcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT setcalc)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/setcalc.1 ${PROJECT_SOURCE_DIR}/doc/setcalc-analyse.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT setcalc)
+
+# --- Inkwell ---------------------------------------------------------------
+# The Inkwell Tcl package installs here, beside the programs, once it is part
+# of the tree (its library and pkgIndex.tcl under a Tcl package directory),
+# and the package then also depends on what Inkwell links (Tk).
+# --- end of Inkwell -----------------------------------------------------------
+
+set(CPACK_PACKAGE_NAME setcalc)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "setcalc developers <setcalc@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "set-theoretic configurational analysis of case data")
+set(CPACK_PACKAGE_DESCRIPTION
+    "setcalc builds truth tables from crisp or fuzzy membership scores, minimises\n"
+    "them to complex, parsimonious and intermediate solutions with coverage and\n"
+    "consistency, and tests necessary conditions. setcalc-analyse analyses one\n"
+    "CSV file in one command.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# setcalc's own libraries come from dpkg-shlibdeps; setcalc-analyse is a Tcl program.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tcl (>= 8.6)")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,392 @@
+# Runs setcalc-analyse on small CSV files written here and checks its reports
+# against solutions minimised by hand and measures computed here, and its
+# one-line messages and exit status for bad input and bad command lines.
+#
+# usage: tclsh tests/frontend/analyse_test.tcl PATH-TO-SETCALC-ANALYSE PATH-TO-SETCALC
+
+package require json
+
+lassign $argv analyse setcalc
+set failures 0
+set work [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] analyse-test-[pid]]
+file mkdir $work
+
+proc check {what ok {detail ""}} {
+    if {!$ok} {
+        incr ::failures
+        puts stderr "FAILED: $what $detail"
+    }
+}
+
+proc writeFile {name text} {
+    set path [file join $::work $name]
+    set out [open $path w]
+    fconfigure $out -encoding utf-8
+    puts -nonewline $out $text
+    close $out
+    return $path
+}
+
+# Runs setcalc-analyse; returns {status stdout stderr}.
+proc run {args} {
+    set outFile [file join $::work stdout]
+    set errFile [file join $::work stderr]
+    set status 0
+    if {[catch {exec [info nameofexecutable] $::analyse {*}$args --setcalc $::setcalc > $outFile 2> $errFile} message options]} {
+        set code [lindex [dict get $options -errorcode] 0]
+        set status [expr {$code eq "CHILDSTATUS" ? [lindex [dict get $options -errorcode] 2] : -1}]
+    }
+    return [list $status [readFile $outFile] [readFile $errFile]]
+}
+
+proc readFile {path} {
+    set in [open $path r]
+    fconfigure $in -encoding utf-8
+    set text [read $in]
+    close $in
+    return $text
+}
+
+proc runJson {args} {
+    lassign [run {*}$args --report json] status out err
+    check "[lindex $args 0] [lrange $args 1 end]: exit status 0" [expr {$status == 0}] "(status $status, stderr: $err)"
+    # Measures keep the six decimals setcalc prints.
+    foreach {-> key value} [regexp -all -inline {"(raw_coverage|unique_coverage|consistency|coverage|raw_consistency|pri)": ([^,\}\]]+)} $out] {
+        check "JSON $key printed with six decimals" [regexp {^(null|-?[0-9]+\.[0-9]{6})$} $value] "($value)"
+    }
+    if {[catch {json::json2dict $out} report]} {
+        check "the JSON report parses" 0 "($report)\n$out"
+        return {}
+    }
+    return $report
+}
+
+proc close6 {printed expected} {
+    return [expr {$printed ne "" && $printed ne "null" && abs($printed - $expected) <= 5e-6}]
+}
+
+# --- an independent calculation -------------------------------------------------
+
+# The engine keeps memberships in single precision; rounding each value and
+# each 1 - x the same way makes ties and the 0.5 test come out alike.
+proc f32 {x} {
+    binary scan [binary format f $x] f y
+    return $y
+}
+
+# cases: list of dicts column -> value (complete cases only).
+proc literalValue {case literal} {
+    if {[string index $literal 0] eq "~"} {
+        return [f32 [expr {1.0 - [f32 [dict get $case [string range $literal 1 end]]]}]]
+    }
+    return [f32 [dict get $case $literal]]
+}
+
+proc termMembership {term case} {
+    set m 1.0
+    foreach literal [split $term *] {
+        set m [expr {min($m, [literalValue $case $literal])}]
+    }
+    return $m
+}
+
+proc solutionMembership {terms case} {
+    set m 0.0
+    foreach term $terms {
+        set m [expr {max($m, [termMembership $term $case])}]
+    }
+    return $m
+}
+
+# {raw unique consistency} per term and {coverage consistency} of the solution.
+proc measures {cases outcome terms} {
+    set y 0.0
+    foreach case $cases {
+        set y [expr {$y + [literalValue $case $outcome]}]
+    }
+    set covered 0.0
+    set total 0.0
+    foreach case $cases {
+        set s [solutionMembership $terms $case]
+        set covered [expr {$covered + min($s, [literalValue $case $outcome])}]
+        set total [expr {$total + $s}]
+    }
+    set result {}
+    foreach term $terms {
+        set sx 0.0
+        set sxy 0.0
+        set rest 0.0
+        set others [lsearch -all -inline -not -exact $terms $term]
+        foreach case $cases {
+            set out [literalValue $case $outcome]
+            set x [termMembership $term $case]
+            set sx [expr {$sx + $x}]
+            set sxy [expr {$sxy + min($x, $out)}]
+            set rest [expr {$rest + min([solutionMembership $others $case], $out)}]
+        }
+        lappend result [list [expr {$sxy / $y}] [expr {($covered - $rest) / $y}] [expr {$sxy / $sx}]]
+    }
+    return [list $result [list [expr {$covered / $y}] [expr {$covered / $total}]]]
+}
+
+# Cases above 0.5 in a term, greatest membership first, ties in data order.
+proc members {cases term} {
+    set found {}
+    set index 0
+    foreach case $cases {
+        set m [termMembership $term $case]
+        if {$m > 0.5} {
+            lappend found [list [dict get $case name] $m $index]
+        }
+        incr index
+    }
+    return [lmap member [lsort -real -decreasing -index 1 $found] {lindex $member 0}]
+}
+
+# Raw consistency of a configuration given as {literal ...}.
+proc rowConsistency {cases outcome literals} {
+    set sx 0.0
+    set sxy 0.0
+    set n 0
+    foreach case $cases {
+        set x [termMembership [join $literals *] $case]
+        set sx [expr {$sx + $x}]
+        set sxy [expr {$sxy + min($x, [literalValue $case $outcome])}]
+        incr n [expr {$x > 0.5}]
+    }
+    return [list $n [expr {$sxy / $sx}]]
+}
+
+# Checks one solution of a JSON report: the terms (as a set, with their
+# groups) and every measure and member list against the calculation here.
+proc checkSolution {title report kind cases outcome terms {groups {}}} {
+    set solution [dict get $report solutions $kind]
+    set printed [dict create]
+    foreach term [dict get $solution terms] {
+        dict set printed [dict get $term term] $term
+    }
+    check "$title $kind: terms" [expr {[lsort [dict keys $printed]] eq [lsort $terms]}] \
+        "(printed [dict keys $printed], expected $terms)"
+    lassign [measures $cases $outcome $terms] expected whole
+    foreach term $terms want $expected {
+        if {![dict exists $printed $term]} continue
+        set got [dict get $printed $term]
+        foreach key {raw_coverage unique_coverage consistency} value $want {
+            check "$title $kind: $key of $term" [close6 [dict get $got $key] $value] "(printed [dict get $got $key], expected $value)"
+        }
+        set wantGroup [expr {[dict exists $groups $term] ? [dict get $groups $term] : ""}]
+        set gotGroup [expr {[dict exists $got group] ? [dict get $got group] : ""}]
+        check "$title $kind: group of $term" [expr {$gotGroup eq $wantGroup}] "(printed \"$gotGroup\", expected \"$wantGroup\")"
+        check "$title $kind: cases of $term" [expr {[dict get $got cases] eq [members $cases $term]}] \
+            "(printed [dict get $got cases], expected [members $cases $term])"
+    }
+    check "$title $kind: coverage" [close6 [dict get $solution coverage] [lindex $whole 0]]
+    check "$title $kind: consistency" [close6 [dict get $solution consistency] [lindex $whole 1]]
+}
+
+# --- crisp data, labels with commas and quotes, missing values --------------------
+
+# Names with commas, quotes and a letter beyond ASCII.
+# Configurations (A B C): 110 twice, 111 and 101 show Y; 011, 000, 100 and 001
+# do not; 010 has no case. Two cases are missing a value.
+set capek "\u010capek"
+set crisp [writeFile crisp.csv [string map [list CAPEK $capek] [join {
+    {name,A,B,C,Y}
+    {"Smith, J.",1,1,0,1}
+    {"Jones, K.",1,1,0,1}
+    {CAPEK,1,1,1,1}
+    {Dale,0,1,1,0}
+    {Eyre,0,0,0,0}
+    {Ford,1,0,0,0}
+    {Gray,0,0,1,0}
+    {Hale,,1,1,1}
+    {Ives,1,1,0,99}
+    {"He said ""hi""",1,0,1,1}
+} \n]]\n]
+set crispCases {}
+foreach {name a b c y} [string map [list CAPEK $capek] {{Smith, J.} 1 1 0 1 {Jones, K.} 1 1 0 1 CAPEK 1 1 1 1 Dale 0 1 1 0
+    Eyre 0 0 0 0 Ford 1 0 0 0 Gray 0 0 1 0 {He said "hi"} 1 0 1 1}] {
+    lappend crispCases [dict create name $name A $a B $b C $c Y $y]
+}
+
+set report [runJson $crisp --outcome Y --conditions A,B,C --expect A=1,B=1,C=1]
+if {$report ne {}} {
+    check "crisp: type" [expr {[dict get $report type] eq "crisp"}]
+    check "crisp: cases" [expr {[dict get $report cases] == 10 && [dict get $report cases_analysed] == 8}]
+    check "crisp: conditions" [expr {[dict get $report conditions] eq {A B C}}]
+    # Seven configurations have cases; raw consistency 1 for those showing Y, 0 otherwise.
+    set table [dict create]
+    foreach row [dict get $report truth_table] {
+        dict set table [dict get $row config] $row
+    }
+    check "crisp: truth table rows" [expr {[lsort [dict keys $table]] eq {000 001 011 100 101 110 111}}] "([dict keys $table])"
+    foreach {config n outcome} {110 2 1 111 1 1 101 1 1 011 1 0 000 1 0 100 1 0 001 1 0} {
+        if {![dict exists $table $config]} continue
+        set row [dict get $table $config]
+        check "crisp: row $config" [expr {[dict get $row n] == $n && [dict get $row outcome] == $outcome
+                                          && [dict get $row raw_consistency] == $outcome
+                                          && [dict get $row pri] == $outcome && [dict get $row sym] == $outcome}] "($row)"
+    }
+    # 110, 111 and 101 minimise to A*B + A*C, each the only cover of one row.
+    checkSolution crisp $report complex $crispCases Y {A*B A*C}
+    # With 010 as a don't care B*~C is prime too; A*C alone covers 101, and
+    # 110 is left to A*B or B*~C: the chart leaves that choice.
+    checkSolution crisp $report parsimonious $crispCases Y {A*C A*B B*~C} {A*B 1 B*~C 1}
+    # Every complex term is itself parsimonious: the intermediate solution is the complex one.
+    checkSolution crisp $report intermediate $crispCases Y {A*B A*C}
+    check "crisp: assumptions" [expr {[dict get $report solutions intermediate assumptions] eq {{A (present)} {B (present)} {C (present)}}}] \
+        "([dict get $report solutions intermediate assumptions])"
+    check "crisp: cutoffs" [expr {[dict get $report solutions complex frequency_cutoff] == 1
+                                  && [dict get $report solutions complex consistency_cutoff] == 1}]
+}
+
+# The same with C given negated: its truth table column turns round, the
+# expectation on ~C means C absent; the solutions name C as before.
+set report [runJson $crisp --outcome Y --conditions A,B,~C --expect ~C=1]
+if {$report ne {}} {
+    set configs [lsort [lmap row [dict get $report truth_table] {dict get $row config}]]
+    check "negated condition: truth table" [expr {$configs eq [lsort {111 110 100 010 001 101 000}]}] "($configs)"
+    check "negated condition: row 111 is A*B*~C" [expr {[lsearch -exact [lmap row [dict get $report truth_table] {
+        expr {[dict get $row config] eq "111" ? [dict get $row n] : ""}}] 2] >= 0}]
+    checkSolution "negated condition" $report complex $crispCases Y {A*B A*C}
+    check "negated condition: assumption" [expr {[dict get $report solutions intermediate assumptions] eq {{~C (present)}}}] \
+        "([dict get $report solutions intermediate assumptions])"
+}
+
+# Text and markdown reports carry the same formulas, the label with its comma,
+# and the choice the chart leaves.
+lassign [run $crisp --outcome Y --conditions A,B,C] status text err
+check "text report: status" [expr {$status == 0}] "($err)"
+check "text report: complex formula" [expr {[string first "M1: A*B + A*C \u2192 Y" $text] >= 0 || [string first "M1: A*C + A*B \u2192 Y" $text] >= 0}] "\n$text"
+check "text report: alternatives" [expr {[regexp {M1: A\*C \+ \((A\*B \| B\*~C|B\*~C \| A\*B)\)} $text]}] "\n$text"
+check "text report: label with comma" [expr {[string first "Smith, J. (1, 1)" $text] >= 0}]
+check "text report: missing values" [expr {[string first "Cases: 8 analysed of 10 (2 left out for a missing value)" $text] >= 0}]
+lassign [run $crisp --outcome Y --report markdown] status text err
+check "markdown report" [expr {$status == 0 && [string first "## Parsimonious solution" $text] >= 0
+                               && [string first "| term | raw coverage | unique coverage | consistency |" $text] >= 0}] "($err)\n$text"
+# Without --conditions every column but the outcome and the names is a condition.
+set report [runJson $crisp --outcome Y]
+if {$report ne {}} {
+    check "default conditions" [expr {[dict get $report conditions] eq {A B C}}]
+}
+
+# --- fuzzy data --------------------------------------------------------------------
+
+set fuzzy [writeFile fuzzy.csv [join {
+    {case,P,Q,Z}
+    {a,0.9,0.8,0.9}
+    {b,0.8,0.3,0.3}
+    {c,0.7,0.9,0.8}
+    {d,0.2,0.7,0.3}
+    {e,0.1,0.2,0.1}
+    {f,0.3,0.6,0.6}
+    {g,,0.5,0.5}
+} \r\n]\r\n]
+set fuzzyCases {}
+foreach {name p q z} {a 0.9 0.8 0.9 b 0.8 0.3 0.3 c 0.7 0.9 0.8 d 0.2 0.7 0.3 e 0.1 0.2 0.1 f 0.3 0.6 0.6} {
+    lappend fuzzyCases [dict create name $name P $p Q $q Z $z]
+}
+
+# Raw consistencies: 11 is 1.0, 10 0.75, 01 0.762, 00 0.632 (by hand, and here).
+foreach {threshold complex} {0.8 {P*Q} 0.7 {P Q}} {
+    set report [runJson $fuzzy --outcome Z --consistency $threshold --necessity]
+    if {$report eq {}} continue
+    check "fuzzy: type" [expr {[dict get $report type] eq "fuzzy" && [dict get $report cases_analysed] == 6}]
+    foreach row [dict get $report truth_table] {
+        set config [dict get $row config]
+        set literals [lmap bit [split $config ""] name {P Q} {expr {$bit ? $name : "~$name"}}]
+        lassign [rowConsistency $fuzzyCases Z $literals] n raw
+        check "fuzzy $threshold: row $config" [expr {[dict get $row n] == $n && [close6 [dict get $row raw_consistency] $raw]
+                                                      && [dict get $row outcome] == ($raw > $threshold)}] "($row, expected $n $raw)"
+    }
+    check "fuzzy $threshold: four rows" [expr {[llength [dict get $report truth_table]] == 4}]
+    # Threshold 0.8: only 11 shows Z, giving P*Q everywhere. Threshold 0.7:
+    # 11, 10 and 01 show Z and minimise to P + Q.
+    foreach kind {complex parsimonious intermediate} {
+        checkSolution "fuzzy $threshold" $report $kind $fuzzyCases Z $complex
+    }
+    # Necessity of each condition and its negation: sum min(X, Z) / sum Z and / sum X.
+    foreach item [dict get $report necessity] {
+        set literal [dict get $item condition]
+        set sxy 0.0; set sx 0.0; set sy 0.0
+        foreach case $fuzzyCases {
+            set x [literalValue $case $literal]
+            set sxy [expr {$sxy + min($x, [literalValue $case Z])}]
+            set sx [expr {$sx + $x}]
+            set sy [expr {$sy + [literalValue $case Z]}]
+        }
+        check "fuzzy: necessity of $literal" [expr {[close6 [dict get $item consistency] [expr {$sxy / $sy}]]
+                                                    && [close6 [dict get $item coverage] [expr {$sxy / $sx}]]}] "($item)"
+    }
+    check "fuzzy: necessity list" [expr {[lmap item [dict get $report necessity] {dict get $item condition}] eq {P ~P Q ~Q}}]
+}
+
+# A negated outcome: ~Z is 1 - Z. By hand, raw consistency for ~Z is 1.0 in
+# 00, 0.857 in 01, 0.9375 in 10 and 0.5 in 11, so threshold 0.8 gives ~P + ~Q.
+set report [runJson $fuzzy --outcome ~Z]
+if {$report ne {}} {
+    check "negated outcome: name" [expr {[dict get $report outcome] eq "~Z"}]
+    checkSolution "negated outcome" $report complex $fuzzyCases ~Z {~P ~Q}
+}
+
+# No configuration above the threshold: no solutions, still status 0.
+set report [runJson $fuzzy --outcome Z --consistency 1]
+if {$report ne {}} {
+    check "no solution" [expr {[dict get $report solutions complex terms] eq {} && [dict exists $report solutions complex note]
+                               && [dict get $report solutions intermediate formula] eq "null"}]
+}
+
+# --- bad input: one line, status 1 ---------------------------------------------------
+
+set ragged [writeFile ragged.csv "name,A,Y\nx,1,1\ny,1\n"]
+set text [writeFile text.csv "name,A,Y\nx,1,1\ny,high,0\n"]
+set range [writeFile range.csv "name,A,Y\nx,1,1\ny,1.5,0\n"]
+set quote [writeFile quote.csv "name,A,Y\n\"x,1,1\ny,1,0\n"]
+set allMissing [writeFile missing.csv "name,A,Y\nx,,1\ny,1,99\n"]
+foreach {name arguments pattern} [list \
+    "file that does not exist" [list [file join $work nofile.csv] --outcome Y] {cannot read .*nofile\.csv} \
+    "missing outcome column" [list $crisp --outcome W] {no column named "W"} \
+    "missing condition column" [list $crisp --outcome Y --conditions A,D] {no column named "D"} \
+    "out-of-range value" [list $range --outcome Y] {line 3: column "A" holds 1\.5, outside \[0, 1\]} \
+    "non-numeric column" [list $text --outcome Y] {line 3: column "A" is not numeric \("high"\)} \
+    "row of the wrong length" [list $ragged --outcome Y] {line 3: 2 fields, the header has 3} \
+    "unclosed quote" [list $quote --outcome Y] {line 2: a quoted field is not closed} \
+    "fuzzy value with --crisp" [list $fuzzy --outcome Z --crisp] {line 2: column "Z" holds 0\.9; --crisp takes 0 or 1} \
+    "no complete case" [list $allMissing --outcome Y] {no case has a value} \
+] {
+    lassign [run {*}$arguments] status out err
+    set lines [split [string trimright $err \n] \n]
+    check "$name: status 1" [expr {$status == 1}] "(status $status)"
+    check "$name: one line" [expr {[llength $lines] == 1 && [regexp "^setcalc-analyse: .*$pattern" [lindex $lines 0]]}] "(stderr: $err)"
+    check "$name: no report" [expr {$out eq ""}]
+}
+
+# --- bad command lines: status 2 ------------------------------------------------------
+
+foreach {name arguments} [list \
+    "no outcome" [list $crisp] \
+    "no data file" [list --outcome Y] \
+    "unknown option" [list $crisp --outcome Y --colour] \
+    "unknown report" [list $crisp --outcome Y --report xml] \
+    "bad frequency" [list $crisp --outcome Y --freq many] \
+    "bad consistency" [list $crisp --outcome Y --consistency 1.5] \
+    "bad expectation" [list $crisp --outcome Y --expect A=yes] \
+    "expectation on no condition" [list $crisp --outcome Y --expect Q=1] \
+] {
+    lassign [run {*}$arguments] status out err
+    check "$name: status 2" [expr {$status == 2 && [llength [split [string trimright $err \n] \n]] == 1}] "(status $status, stderr: $err)"
+}
+lassign [run --help] status out err
+check "--help" [expr {$status == 0 && [string match "usage: setcalc-analyse*--expect*Example:*" $out]}]
+
+# --output writes the report to a file.
+set target [file join $work report.json]
+lassign [run $crisp --outcome Y --report json --output $target] status out err
+check "--output" [expr {$status == 0 && $out eq "" && [file exists $target]
+                        && ![catch {json::json2dict [readFile $target]}]}] "($err)"
+
+file delete -force $work
+if {$failures > 0} {
+    exit 1
+}
+puts "setcalc-analyse: all checks passed"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary prefix with `cmake --install` and
+# runs the installed programs from there, with no other setcalc on the PATH.
+# usage: tests/install/install_test.sh BUILD-DIR SOURCE-DIR
+set -euo pipefail
+build=$1
+source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/setcalc bin/setcalc-analyse share/man/man1/setcalc.1 share/man/man1/setcalc-analyse.1; do
+  [ -e "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/setcalc-analyse" ] || fail "setcalc-analyse is not executable"
+
+export PATH=/usr/bin:/bin
+"$prefix/bin/setcalc" -h | grep -q 'setcalc(1)' || fail "setcalc -h does not name the man page"
+"$prefix/bin/setcalc" --help | grep -q 'man setcalc' || fail "setcalc --help does not name the man page"
+man -l "$prefix/share/man/man1/setcalc.1" 2>/dev/null | grep -q 'DIALOG SCRIPTS' || fail "setcalc.1 has no dialog script section"
+man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null | grep -q -- '--expect' || fail "setcalc-analyse.1 lacks --expect"
+
+# The installed front end finds the installed engine beside it. The example's
+# coded table gives the parsimonious solution INDUSTRY (hand minimisation in
+# tests/examples/analysis_test.tcl).
+report=$("$prefix/bin/setcalc-analyse" "$source/examples/regions.csv" --outcome SURVIVAL --consistency 0.85)
+grep -q 'M1: INDUSTRY → SURVIVAL' <<<"$report" || fail "unexpected report from the installed programs:
+$report"
+echo "install into a temporary prefix: all checks passed"
