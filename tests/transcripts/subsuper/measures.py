@@ -2,7 +2,7 @@
 """Independent calculation of the subset/superset measures used by the
 transcripts in this folder, from the data and the chosen literals alone:
 single-precision sums rounded after every addition (the outcome sum taken
-over every case, then each dropped case's outcome value subtracted),
+over the remaining cases, in row order),
 consistency and coverage rounded to single precision, the combined score
 from the calibration's three anchors.
 Usage: measures.py DATA.csv OUTCOME LITERAL..."""
@@ -42,16 +42,12 @@ def main():
     col = lambda name: names.index(name.lstrip('~'))
     used = [col(outcome)] + [col(l) for l in literals]
     value = lambda r, lit: f32(1.0 - r[col(lit)]) if lit.startswith('~') and r[col(lit)] != 99.0 else r[col(lit)]
-    # The outcome sum runs over every case, 99s included; each dropped
-    # case's outcome value is then subtracted, in row order.
-    sy = 0.0
-    for r in rows:
-        sy = f32(sy + value(r, outcome))
-    dropped = [r for r in rows if any(r[u] == 99.0 for u in used)]
-    for r in dropped:
-        sy = f32(sy - value(r, outcome))
     rows = [r for r in rows if all(r[u] != 99.0 for u in used)]
     y = [value(r, outcome) for r in rows]
+    # The outcome sum runs over the remaining cases, in row order.
+    sy = 0.0
+    for yy in y:
+        sy = f32(sy + yy)
     table = []
     for combo in combinations(len(literals)):
         lits = [literals[i] for i in combo]
