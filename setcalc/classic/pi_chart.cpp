@@ -76,6 +76,10 @@ void ChartMatrix::finishBuilding() {
     // One spare entry keeps rowsEnd valid for an empty chart.
     coverRows_.push_back(0);
     pending_.clear();
+    // An implicant that covers no column can never be needed: it is a row left
+    // with no column from the start.
+    for (std::size_t r = 0; r < rowCount(); ++r)
+        if (rowBitCounts_[r] == 0) states_[r] = ChartRowState::Removed;
 }
 
 void ChartMatrix::clearBit(std::size_t row, std::size_t column) {

@@ -34,6 +34,7 @@ public:
     // Marks that `row` covers `column`; rows must be given in increasing order
     // for each column, and every mark before finishBuilding.
     void setCovers(std::size_t row, std::size_t column);
+    // Ends the building; rows that cover no column are removed at once.
     void finishBuilding();
 
     // Repeats the essential-row, column-dominance and row-dominance steps

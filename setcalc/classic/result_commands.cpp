@@ -23,11 +23,12 @@ void commandMFFOut(CommandContext& context) {
 }
 
 void commandSCFreqs(CommandContext& context) {
-    ClassicTable* table = context.requireTable();
-    MinResult* result = table == nullptr ? nullptr : context.requireResult();
+    MinResult* result = context.requireResult();
     if (result == nullptr) return;
+    // The result counts on the table it was made for, whichever table came later.
+    const ClassicTable* table = result->table;
     if (table->fuzzy) {
-        context.diagnose("ignored: the current table is fuzzy");
+        context.diagnose("ignored: the result's table is fuzzy");
         return;
     }
     // Each of the three numbers keeps its default when its word is not a number.
