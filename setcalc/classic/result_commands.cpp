@@ -35,7 +35,8 @@ void commandSCFreqs(CommandContext& context) {
     std::uint32_t sizes[3] = {1, 30, 0};
     for (std::uint32_t& value : sizes) value = context.nextWholeNumber().value_or(value);
     MemoryBudget budget = MemoryBudget::forThisMachine();
-    if (!printCombinationFrequencies(context.out, *table, *result, sizes[0], sizes[1], sizes[2], budget))
+    Progress progress(&context.diagnostics, "SCFREQS");
+    if (!printCombinationFrequencies(context.out, *table, *result, sizes[0], sizes[1], sizes[2], budget, &progress))
         context.diagnose("stopped: the combinations do not fit in memory");
     context.state.results.pop_back();
 }

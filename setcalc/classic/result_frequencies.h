@@ -10,6 +10,7 @@
 #include "classic/classic_table.h"
 #include "classic/memory_budget.h"
 #include "classic/min_result.h"
+#include "classic/progress.h"
 
 namespace setcalc::classic {
 
@@ -26,8 +27,9 @@ bool printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& table, c
 // that many conditions that covers cases of the result's 1 matrix, sorted by
 // those cases, at most `limit` per size (0: 32767). Returns false when a
 // size's list would not fit in the budget; the report then says so and ends.
+// With `progress`, a long count reports how far it is.
 bool printCombinationFrequencies(std::ostream& out, const ClassicTable& table, const MinResult& result,
                                  std::uint32_t smallest, std::uint32_t largest, std::uint32_t limit,
-                                 MemoryBudget& budget);
+                                 MemoryBudget& budget, Progress* progress = nullptr);
 
 }  // namespace setcalc::classic

@@ -309,6 +309,29 @@ TEST_P(RandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
             }
             if (expected.status != MinimiserStatus::Ok) continue;
             ++checked;
+            {
+                // With the chart's columns given (here every other true row),
+                // the primes that cover none of them are left out, the others
+                // keep their order.
+                MinimiserInput withColumns = input;
+                withColumns.onlyCoveringPrimes = true;
+                bool take = false;
+                for (const MinimiserRow& r : input.rows)
+                    if (r.inTrueSet && (take = !take)) withColumns.columns.push_back({r.ones, r.zeros});
+                std::vector<TermMasks> wanted;
+                for (const TermMasks& p : expected.primes)
+                    for (const TermMasks& c : withColumns.columns)
+                        if ((p.ones & ~c.ones) == 0 && (p.zeros & ~c.zeros) == 0) {
+                            wanted.push_back(p);
+                            break;
+                        }
+                for (PrimeSearch search : {PrimeSearch::Automatic, PrimeSearch::Rounds, PrimeSearch::Transversals}) {
+                    MemoryBudget budget = plentyOfMemory();
+                    const MinimiserOutput out = findPrimeImplicants(withColumns, budget, search);
+                    ASSERT_EQ(text(out.primes, n), text(wanted, n))
+                        << shapeName(shape) << " n=" << n << " covering only, search=" << static_cast<int>(search);
+                }
+            }
             // Every prime implicant is an implicant and is prime; together they
             // cover every starting configuration. Rows with absent conditions
             // start from their own terms, so these checks apply to the others.
