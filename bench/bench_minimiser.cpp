@@ -5,15 +5,23 @@
 // analysis. Counters: prime implicants, chart columns, peak resident memory.
 // The Engine* cases run the whole "QM" command of the classic engine on the
 // same tables read with "READTK", solution report included.
+// The Session* cases time a whole parsimonious session per iteration, from
+// "READTK" to the printed solution, on tables whose outcome is an OR of three
+// random conjunctions of 2 to 3 literals, one case per distinct observed
+// configuration; ReadRows times "READTK" alone on many distinct rows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "classic/classic_engine.h"
@@ -162,6 +170,130 @@ void EngineHardComplex(benchmark::State& state) { engineQM(state, false, false);
 BENCHMARK(EngineRealisticParsimonious)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineHardParsimonious)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineHardComplex)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// A seeded table of `observed` distinct configurations of n conditions, in
+// random order, as "READTK" rows; the outcome is an OR of three random
+// conjunctions of 2 to 3 literals.
+std::string sessionRows(unsigned n, std::uint32_t observed, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    struct Conjunction {
+        std::uint32_t ones = 0;
+        std::uint32_t zeros = 0;
+    };
+    std::vector<Conjunction> conjunctions(3);
+    for (Conjunction& term : conjunctions) {
+        const unsigned literals = 2 + static_cast<unsigned>(rng() % 2);
+        while (static_cast<unsigned>(std::popcount(term.ones | term.zeros)) < literals) {
+            const std::uint32_t bit = 1u << (rng() % n);
+            if (((term.ones | term.zeros) & bit) != 0) continue;
+            ((rng() & 1u) != 0 ? term.ones : term.zeros) |= bit;
+        }
+    }
+    const std::uint32_t mask = n >= 32 ? ~0u : (1u << n) - 1;
+    std::unordered_set<std::uint32_t> seen;
+    std::string rows;
+    rows.reserve(static_cast<std::size_t>(observed) * (2 * n + 2));
+    while (seen.size() < observed) {
+        const std::uint32_t c = static_cast<std::uint32_t>(rng()) & mask;
+        if (!seen.insert(c).second) continue;
+        bool outcome = false;
+        for (const Conjunction& term : conjunctions)
+            outcome = outcome || ((c & term.ones) == term.ones && (c & term.zeros) == 0);
+        for (unsigned i = 0; i < n; ++i) rows += ((c >> i) & 1u) != 0 ? "1," : "0,";
+        rows += outcome ? "1\n" : "0\n";
+    }
+    return rows;
+}
+
+std::string sessionHead(unsigned n) {
+    std::string head = "TTABLE\nDV Y\nIV";
+    for (unsigned i = 0; i < n; ++i) head += " C" + std::to_string(i);
+    return head + "\nREADTK\n";
+}
+
+// Runs `session` through a fresh classic engine; the replies go to `out`.
+ClassicEngine* runSession(const std::string& session, std::ostream& out, std::ostream& diagnostics,
+                          std::unique_ptr<std::istringstream>& input, std::unique_ptr<setcalc::LineReader>& reader,
+                          std::unique_ptr<ClassicEngine>& engine) {
+    input = std::make_unique<std::istringstream>(session);
+    reader = std::make_unique<setcalc::LineReader>(*input);
+    engine = std::make_unique<ClassicEngine>(*reader, out, diagnostics);
+    std::string line;
+    while (reader->read(line, 254) == setcalc::LineStatus::Ok) engine->executeClassicCommand(line);
+    return engine.get();
+}
+
+// Counts what it is given.
+class CountingBuffer : public std::streambuf {
+public:
+    std::size_t bytes = 0;
+
+protected:
+    int overflow(int c) override {
+        ++bytes;
+        return c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        bytes += static_cast<std::size_t>(n);
+        return n;
+    }
+};
+
+void parsimoniousSession(benchmark::State& state, std::uint32_t observed) {
+    const auto n = static_cast<unsigned>(state.range(0));
+    const std::string session = sessionHead(n) + sessionRows(n, observed, 7000u + n) +
+                                "LGXENDOFDATA\nSUMMARY\nMINIMIZE\n1MAT 1\n0MAT 0\n-MAT L\nQM\n";
+    CountingBuffer counter;
+    std::ostream out(&counter);
+    std::size_t terms = 0;
+    bool stopped = false;
+    resetPeakMemory();
+    for (auto _ : state) {
+        std::ostringstream diagnostics;
+        std::unique_ptr<std::istringstream> input;
+        std::unique_ptr<setcalc::LineReader> reader;
+        std::unique_ptr<ClassicEngine> engine;
+        runSession(session, out, diagnostics, input, reader, engine);
+        const MinResult* result = engine->state().currentResult();
+        stopped = engine->state().stopped || result == nullptr;
+        terms = result == nullptr ? 0 : result->implicants.size();
+    }
+    if (stopped) {
+        state.SkipWithError("minimiser stopped");
+        return;
+    }
+    state.counters["solution_terms"] = static_cast<double>(terms);
+    state.counters["reply_bytes"] = static_cast<double>(counter.bytes / state.iterations());
+    state.counters["peak_MB"] = peakMemoryMegabytes();
+}
+
+void Session2000Rows(benchmark::State& state) { parsimoniousSession(state, 2000); }
+void Session300Rows(benchmark::State& state) { parsimoniousSession(state, 300); }
+
+BENCHMARK(Session2000Rows)->Arg(16)->Arg(18)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Session300Rows)->Arg(29)->Unit(benchmark::kMillisecond);
+
+// "READTK" of distinct 20-condition rows in random order.
+void ReadRows(benchmark::State& state) {
+    const auto rows = static_cast<std::uint32_t>(state.range(0));
+    const std::string session = sessionHead(20) + sessionRows(20, rows, 424242u) + "LGXENDOFDATA\n";
+    NullBuffer discard;
+    std::ostream out(&discard);
+    std::uint32_t distinct = 0;
+    resetPeakMemory();
+    for (auto _ : state) {
+        std::ostringstream diagnostics;
+        std::unique_ptr<std::istringstream> input;
+        std::unique_ptr<setcalc::LineReader> reader;
+        std::unique_ptr<ClassicEngine> engine;
+        runSession(session, out, diagnostics, input, reader, engine);
+        distinct = engine->state().currentTable()->distinctRows;
+    }
+    if (distinct != rows) state.SkipWithError("rows were merged or lost");
+    state.counters["peak_MB"] = peakMemoryMegabytes();
+}
+
+BENCHMARK(ReadRows)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

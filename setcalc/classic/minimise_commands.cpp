@@ -75,9 +75,10 @@ void commandQM(CommandContext& context) {
     result->truthTableMode = state.truthTableMode;
     state.stopped = false;
     MemoryBudget budget = MemoryBudget::forThisMachine();
+    Progress progress(&context.diagnostics, "QM");
     std::optional<PiChart> chart;
-    if (runMinimiser(*result, out, context.diagnostics, budget)) {
-        chart = buildChart(*result, budget);
+    if (runMinimiser(*result, out, context.diagnostics, budget, &progress)) {
+        chart = buildChart(*result, budget, &progress);
         if (!chart) reportStop(out, *result, kTooLargeMessage);
     }
     if (!chart) {
@@ -88,9 +89,9 @@ void commandQM(CommandContext& context) {
     }
     // Only the front end can answer a chart; elsewhere "PICHART" is not even read.
     if (state.frontEndMode && context.nextUpperWord() == "PICHART") {
-        if (writeChartForFrontEnd(*chart, out)) return;
+        if (writeChartForFrontEnd(*chart, out, &progress)) return;
     } else {
-        selectImplicants(*chart);
+        selectImplicants(*chart, &progress);
     }
     chart.reset();
     printCrispSolution(out, *result);

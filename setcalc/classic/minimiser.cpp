@@ -22,7 +22,19 @@ void reportStop(std::ostream& out, MinResult& result, const char* message) {
     out << '\n';
 }
 
-bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget) {
+namespace {
+
+// The table rows of the result's 1 matrix classes, in list order: the chart's columns.
+template <typename Visit>
+void forEachColumnRow(const MinResult& result, Visit&& visit) {
+    for (const ConfigRow& row : result.table->crispRows)
+        if (((result.oneMatrixClasses >> row.codeClass) & 1u) != 0) visit(row);
+}
+
+}  // namespace
+
+bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget,
+                  Progress* progress) {
     result.clearImplicants();
     result.algorithm = "Quine-McCluskey";
     const ClassicTable& table = *result.table;
@@ -35,7 +47,9 @@ bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostic
     input.rows.reserve(table.crispRows.size());
     for (const ConfigRow& row : table.crispRows)
         input.rows.push_back({row.ones, row.zeros, row.dontCares, ((trueClasses >> row.codeClass) & 1u) != 0});
-    const MinimiserOutput found = findPrimeImplicants(input, budget);
+    forEachColumnRow(result, [&input](const ConfigRow& row) { input.columns.push_back({row.ones, row.zeros}); });
+    input.onlyCoveringPrimes = true;
+    const MinimiserOutput found = findPrimeImplicants(input, budget, PrimeSearch::Automatic, progress);
     switch (found.status) {
         case MinimiserStatus::EmptyTrueSet:
             reportStop(out, result, kEmptyMatrixMessage);
@@ -65,29 +79,28 @@ bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostic
     return true;
 }
 
-std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget) {
+std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget, Progress* progress) {
     PiChart chart;
     chart.result = &result;
     chart.table = result.table;
     std::vector<TermMasks> columnTerms;
-    for (const ConfigRow& row : result.table->crispRows) {
-        if (((result.oneMatrixClasses >> row.codeClass) & 1u) == 0) continue;
+    forEachColumnRow(result, [&](const ConfigRow& row) {
         chart.columns.push_back(&row);
         columnTerms.push_back({row.ones, row.zeros});
-    }
+    });
     std::vector<TermMasks> rowTerms;
     for (const PrimeImplicant& implicant : result.implicants) {
         chart.implicants.push_back(implicant);
         rowTerms.push_back({implicant.ones, implicant.zeros});
     }
-    std::optional<ChartMatrix> matrix = ChartMatrix::build(rowTerms, columnTerms, budget);
+    std::optional<ChartMatrix> matrix = ChartMatrix::build(rowTerms, columnTerms, budget, progress);
     if (!matrix) return std::nullopt;
     chart.matrix = std::move(*matrix);
     return chart;
 }
 
-void selectImplicants(PiChart& chart) {
-    chart.matrix.reduce();
+void selectImplicants(PiChart& chart, Progress* progress) {
+    chart.matrix.reduce(progress);
     MinResult& result = *chart.result;
     result.clearImplicants();
     for (const ChartMatrix::Choice& choice : chart.matrix.automaticSelection()) {
@@ -97,9 +110,9 @@ void selectImplicants(PiChart& chart) {
     }
 }
 
-bool writeChartForFrontEnd(PiChart& chart, std::ostream& out) {
+bool writeChartForFrontEnd(PiChart& chart, std::ostream& out, Progress* progress) {
     ChartMatrix& matrix = chart.matrix;
-    matrix.reduce();
+    matrix.reduce(progress);
     MinResult& result = *chart.result;
     result.clearImplicants();
     bool undecided = false;

@@ -8,6 +8,7 @@
 
 #include "classic/memory_budget.h"
 #include "classic/min_result.h"
+#include "classic/progress.h"
 
 namespace setcalc::classic {
 
@@ -22,11 +23,15 @@ inline constexpr const char* kTooLargeMessage =
 // Returns false when it stops without them, after printing why together with
 // the algorithm and summary blocks; a table whose rows do not match its
 // number of conditions is refused with a line on `diagnostics` alone.
-bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget);
+// Implicants that cover no table row of the 1 matrix classes are left out:
+// the chart would remove them at once. With `progress`, a long search
+// reports how far it is.
+bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget,
+                  Progress* progress = nullptr);
 
 // The chart of the result's implicants over the table rows of its 1 matrix
 // classes; nothing when it would not fit in the budget.
-std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget);
+std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget, Progress* progress = nullptr);
 
 // Prints `message` and the blocks of a stopped minimisation, and empties the
 // result's implicant list.
@@ -35,11 +40,11 @@ void reportStop(std::ostream& out, MinResult& result, const char* message);
 // Reduces the chart and rebuilds the result's list from it: the selected
 // implicants (mark 0), then the undecided ones alone (mark 1) or in groups
 // with the same columns (marks 2 and 3).
-void selectImplicants(PiChart& chart);
+void selectImplicants(PiChart& chart, Progress* progress = nullptr);
 
 // Reduces the chart and rebuilds the result's list from the selected
 // implicants only. When undecided implicants remain, writes the chart for the
 // front end and returns true.
-bool writeChartForFrontEnd(PiChart& chart, std::ostream& out);
+bool writeChartForFrontEnd(PiChart& chart, std::ostream& out, Progress* progress = nullptr);
 
 }  // namespace setcalc::classic

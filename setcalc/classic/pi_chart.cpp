@@ -4,9 +4,11 @@
 // cover lists instead of scanning every row.
 #include "classic/pi_chart.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 #include "classic/bit_vector.h"
@@ -18,33 +20,55 @@ ChartMatrix::ChartMatrix(std::size_t rows, std::size_t columns)
       bits_(rows * words_, 0),
       rowBitCounts_(rows, 0),
       states_(rows, ChartRowState::Undecided),
-      coverCounts_(columns, 0),
-      pending_(columns) {}
+      coverCounts_(columns, 0) {}
 
 std::size_t ChartMatrix::estimateBytes(std::size_t rows, std::size_t columns) {
     return rows * (BitVector::wordCount(columns) * sizeof(std::uint64_t) + sizeof(std::uint32_t) + 1) +
-           columns * (sizeof(std::uint32_t) + sizeof(std::size_t) + sizeof(std::vector<std::uint32_t>));
+           columns * (sizeof(std::uint32_t) + 2 * sizeof(std::size_t)) + 2 * 32 * BitVector::wordCount(columns) * sizeof(std::uint64_t);
 }
 
 std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& implicants,
-                                              const std::vector<TermMasks>& columns, MemoryBudget& budget) {
+                                              const std::vector<TermMasks>& columns, MemoryBudget& budget,
+                                              Progress* progress) {
     const std::size_t base = estimateBytes(implicants.size(), columns.size());
     if (!budget.fits(base)) return std::nullopt;
     try {
         ChartMatrix chart(implicants.size(), columns.size());
-        std::size_t covers = 0;
+        // Per literal, the columns where it holds (plain literal of condition
+        // i at 2i + 1, negated at 2i); an implicant covers the columns where
+        // all of its literals hold.
+        const std::size_t words = chart.words_;
+        std::vector<std::uint64_t> holds(2 * 32 * words, 0);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::uint64_t bit = std::uint64_t{1} << (c % 64);
+            for (std::uint32_t rest = columns[c].ones; rest != 0; rest &= rest - 1)
+                holds[(2 * static_cast<std::size_t>(std::countr_zero(rest)) + 1) * words + c / 64] |= bit;
+            for (std::uint32_t rest = columns[c].zeros; rest != 0; rest &= rest - 1)
+                holds[(2 * static_cast<std::size_t>(std::countr_zero(rest))) * words + c / 64] |= bit;
+        }
         for (std::size_t r = 0; r < implicants.size(); ++r) {
+            if (progress != nullptr) {
+                progress->tick([&] {
+                    return "building the chart: " + progressCount(r) + " of " + progressCount(implicants.size()) +
+                           " implicants";
+                });
+            }
+            std::uint64_t* row = chart.rowBits(r);
+            std::fill(row, row + words, ~std::uint64_t{0});
+            if (columns.size() % 64 != 0 && words > 0) row[words - 1] = (std::uint64_t{1} << (columns.size() % 64)) - 1;
             const TermMasks& term = implicants[r];
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                if ((term.ones & ~columns[c].ones) == 0 && (term.zeros & ~columns[c].zeros) == 0) {
-                    chart.setCovers(r, c);
-                    // Each cover costs its list entry twice over while building.
-                    if ((++covers & 0xFFFF) == 0 && !budget.fits(base + covers * 3 * sizeof(std::uint32_t)))
-                        return std::nullopt;
-                }
+            for (std::uint32_t rest = term.ones; rest != 0; rest &= rest - 1) {
+                const std::uint64_t* literal = holds.data() + (2 * static_cast<std::size_t>(std::countr_zero(rest)) + 1) * words;
+                for (std::size_t w = 0; w < words; ++w) row[w] &= literal[w];
+            }
+            for (std::uint32_t rest = term.zeros; rest != 0; rest &= rest - 1) {
+                const std::uint64_t* literal = holds.data() + (2 * static_cast<std::size_t>(std::countr_zero(rest))) * words;
+                for (std::size_t w = 0; w < words; ++w) row[w] &= literal[w];
             }
         }
-        if (!budget.fits(base + covers * 3 * sizeof(std::uint32_t))) return std::nullopt;
+        std::size_t covers = 0;
+        for (std::uint64_t word : chart.bits_) covers += static_cast<std::size_t>(std::popcount(word));
+        if (!budget.fits(base + covers * sizeof(std::uint32_t))) return std::nullopt;
         chart.finishBuilding();
         return chart;
     } catch (const std::bad_alloc&) {
@@ -53,29 +77,45 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
 }
 
 void ChartMatrix::setCovers(std::size_t row, std::size_t column) {
-    assert(pending_[column].empty() || pending_[column].back() < row);
     bits_[row * words_ + column / 64] |= std::uint64_t{1} << (column % 64);
-    ++rowBitCounts_[row];
-    ++coverCounts_[column];
-    pending_[column].push_back(static_cast<std::uint32_t>(row));
 }
 
 void ChartMatrix::finishBuilding() {
+    // Counts and cover lists from the bits; rows in increasing order, so each
+    // column's list is sorted.
+    std::fill(rowBitCounts_.begin(), rowBitCounts_.end(), 0);
+    std::fill(coverCounts_.begin(), coverCounts_.end(), 0);
+    for (std::size_t r = 0; r < rowCount(); ++r) {
+        const std::uint64_t* bits = rowBits(r);
+        std::uint32_t count = 0;
+        for (std::size_t w = 0; w < words_; ++w) {
+            count += static_cast<std::uint32_t>(std::popcount(bits[w]));
+            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
+                ++coverCounts_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
+        }
+        rowBitCounts_[r] = count;
+    }
     coverStart_.assign(columnCount() + 1, 0);
     std::size_t total = 0;
     for (std::size_t c = 0; c < columnCount(); ++c) {
         coverStart_[c] = total;
-        total += pending_[c].size();
+        total += coverCounts_[c];
     }
     coverStart_[columnCount()] = total;
-    coverRows_.reserve(total + 1);
-    for (std::vector<std::uint32_t>& list : pending_) {
-        coverRows_.insert(coverRows_.end(), list.begin(), list.end());
-        std::vector<std::uint32_t>().swap(list);
-    }
     // One spare entry keeps rowsEnd valid for an empty chart.
-    coverRows_.push_back(0);
-    pending_.clear();
+    coverRows_.assign(total + 1, 0);
+    std::vector<std::size_t> next(coverStart_.begin(), coverStart_.end() - 1);
+    for (std::size_t r = 0; r < rowCount(); ++r) {
+        const std::uint64_t* bits = rowBits(r);
+        for (std::size_t w = 0; w < words_; ++w)
+            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
+                coverRows_[next[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]++] =
+                    static_cast<std::uint32_t>(r);
+    }
+    // An implicant that covers no column can never be needed: it is a row left
+    // with no column from the start.
+    for (std::size_t r = 0; r < rowCount(); ++r)
+        if (rowBitCounts_[r] == 0) states_[r] = ChartRowState::Removed;
 }
 
 void ChartMatrix::clearBit(std::size_t row, std::size_t column) {
@@ -87,11 +127,11 @@ void ChartMatrix::clearBit(std::size_t row, std::size_t column) {
     }
 }
 
-void ChartMatrix::reduce() {
+void ChartMatrix::reduce(Progress* progress) {
     for (;;) {
         bool changed = selectEssentialRows();
-        changed = settleDominatingColumns() || changed;
-        changed = removeDominatedRows() || changed;
+        changed = settleDominatingColumns(progress) || changed;
+        changed = removeDominatedRows(progress) || changed;
         if (!changed) break;
     }
 }
@@ -129,7 +169,7 @@ bool ChartMatrix::selectEssentialRows() {
     return changed;
 }
 
-bool ChartMatrix::settleDominatingColumns() {
+bool ChartMatrix::settleDominatingColumns(Progress* progress) {
     bool changed = false;
     auto settle = [this](std::size_t column) {
         coverCounts_[column] = 0;
@@ -137,6 +177,12 @@ bool ChartMatrix::settleDominatingColumns() {
     };
     for (std::size_t i = 0; i < columnCount(); ++i) {
         if (coverCounts_[i] == 0) continue;
+        if (progress != nullptr) {
+            progress->tick([&] {
+                return "reducing the chart: " + progressCount(i) + " of " + progressCount(columnCount()) +
+                       " columns compared";
+            });
+        }
         for (std::size_t c = i + 1; c < columnCount(); ++c) {
             if (coverCounts_[c] == 0) continue;
             // The rows covering each column, whatever their state, are its
@@ -175,7 +221,7 @@ bool ChartMatrix::settleDominatingColumns() {
     return changed;
 }
 
-bool ChartMatrix::removeDominatedRows() {
+bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // Removing a row whose columns are a proper subset of another undecided
     // row's never makes another row maximal or not, so the pairwise
     // comparisons remove exactly the rows that are not maximal among the
@@ -187,6 +233,12 @@ bool ChartMatrix::removeDominatedRows() {
     std::vector<std::size_t> dominated;
     for (std::size_t b = 0; b < rowCount(); ++b) {
         if (states_[b] != ChartRowState::Undecided) continue;
+        if (progress != nullptr) {
+            progress->tick([&] {
+                return "reducing the chart: " + progressCount(b) + " of " + progressCount(rowCount()) +
+                       " implicants compared";
+            });
+        }
         if (rowBitCounts_[b] == 0) {
             if (anyWithColumns) dominated.push_back(b);
             continue;

@@ -10,6 +10,7 @@
 
 #include "classic/memory_budget.h"
 #include "classic/prime_implicants.h"
+#include "classic/progress.h"
 
 namespace setcalc::classic {
 
@@ -26,19 +27,22 @@ public:
     // by their ones and zeros (columns, in order); nothing when it would not
     // fit in the budget.
     static std::optional<ChartMatrix> build(const std::vector<TermMasks>& implicants,
-                                            const std::vector<TermMasks>& columns, MemoryBudget& budget);
+                                            const std::vector<TermMasks>& columns, MemoryBudget& budget,
+                                            Progress* progress = nullptr);
 
     // Bytes a chart of this size needs, roughly, before its cover lists.
     static std::size_t estimateBytes(std::size_t rows, std::size_t columns);
 
-    // Marks that `row` covers `column`; rows must be given in increasing order
-    // for each column, and every mark before finishBuilding.
+    // Marks that `row` covers `column`, before finishBuilding.
     void setCovers(std::size_t row, std::size_t column);
+    // Ends the building: counts the covers and makes the cover lists; rows
+    // that cover no column are removed at once.
     void finishBuilding();
 
     // Repeats the essential-row, column-dominance and row-dominance steps
     // until a full repetition changes nothing.
-    void reduce();
+    // With `progress`, a long reduction reports how far it is.
+    void reduce(Progress* progress = nullptr);
 
     std::size_t rowCount() const { return states_.size(); }
     std::size_t columnCount() const { return coverCounts_.size(); }
@@ -73,8 +77,8 @@ private:
     const std::uint32_t* rowsEnd(std::size_t column) const { return coverRows_.data() + coverStart_[column + 1]; }
 
     bool selectEssentialRows();
-    bool settleDominatingColumns();
-    bool removeDominatedRows();
+    bool settleDominatingColumns(Progress* progress);
+    bool removeDominatedRows(Progress* progress);
 
     std::size_t words_;
     std::vector<std::uint64_t> bits_;           // row by row, `words_` words each
@@ -84,7 +88,6 @@ private:
     // Cover lists by column: a column's rows are coverRows_[coverStart_[c] .. coverStart_[c + 1]).
     std::vector<std::size_t> coverStart_;
     std::vector<std::uint32_t> coverRows_;
-    std::vector<std::vector<std::uint32_t>> pending_;  // cover lists while building
 };
 
 }  // namespace setcalc::classic

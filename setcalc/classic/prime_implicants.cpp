@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <iterator>
+#include <string>
 #include <new>
 #include <utility>
 
@@ -94,8 +96,9 @@ struct BudgetExceeded {};
 // first appearance.
 class Rounds {
 public:
-    Rounds(unsigned conditions, MemoryBudget& budget, std::size_t baseBytes)
-        : n_(conditions), budget_(budget), baseBytes_(baseBytes), primesByLiterals_(conditions + 1) {}
+    Rounds(unsigned conditions, MemoryBudget& budget, std::size_t baseBytes, Progress* progress)
+        : n_(conditions), budget_(budget), baseBytes_(baseBytes), progress_(progress),
+          primesByLiterals_(conditions + 1) {}
 
     // Runs every round on the starting terms, given in order.
     std::vector<TermMasks> run(const std::vector<TermKey>& startingTerms) {
@@ -105,6 +108,7 @@ public:
         for (TermKey key : startingTerms) place(current, key);
         for (;;) {
             Round next = makeRound();
+            ++roundNumber_;
             const bool combinedAny = runRound(current, next);
             if (!combinedAny) break;
             current = std::move(next);
@@ -145,6 +149,7 @@ private:
     // something combined.
     bool runRound(Round& current, Round& next) {
         bool combinedAny = false;
+        std::size_t doneInRound = 0;
         struct Partner {
             std::uint32_t position;
             std::uint32_t condition;
@@ -155,6 +160,13 @@ private:
             std::vector<TermKey>& group = current.groups[k];
             for (std::size_t p = 0; p < group.size(); ++p) {
                 const TermKey r = group[p];
+                if (progress_ != nullptr) {
+                    ++doneInRound;
+                    progress_->tick([&] {
+                        return "combination round " + std::to_string(roundNumber_) + ": " +
+                               progressCount(doneInRound) + " of " + progressCount(current.terms) + " terms";
+                    });
+                }
                 if (k < n_) {
                     const std::uint32_t ones = onesOf(r);
                     const std::uint32_t zeros = zerosOf(r);
@@ -200,6 +212,8 @@ private:
     unsigned n_;
     MemoryBudget& budget_;
     std::size_t baseBytes_;
+    Progress* progress_;
+    unsigned roundNumber_ = 0;
     std::vector<std::vector<TermKey>> primesByLiterals_;
     TermIndex primeIndex_;
     std::size_t primeCount_ = 0;
@@ -212,19 +226,25 @@ private:
 // of literals, no condition taken both ways, that hit every configuration.
 // Depth-first: take a configuration no chosen literal hits yet, branch on the
 // literals that would hit it, and keep a set only while each of its literals
-// is the only one to hit some configuration.
+// is the only one to hit some configuration. Given columns, a branch whose
+// literals agree with no column together is cut: every term below it would
+// cover no column either.
 class Transversals {
 public:
-    Transversals(unsigned conditions, std::vector<std::uint32_t> points, MemoryBudget& budget,
-                 std::size_t baseBytes)
+    Transversals(unsigned conditions, std::vector<std::uint32_t> points, const std::vector<TermMasks>* columns,
+                 MemoryBudget& budget, std::size_t baseBytes, Progress* progress)
         : n_(conditions),
           full_(conditions == 32 ? ~0u : (1u << conditions) - 1),
           points_(std::move(points)),
           words_(BitVector::wordCount(points_.size())),
+          columnWords_(columns == nullptr ? 0 : BitVector::wordCount(columns->size())),
+          pruning_(columns != nullptr),
           budget_(budget),
-          baseBytes_(baseBytes) {
+          baseBytes_(baseBytes),
+          progress_(progress) {
         const std::size_t bytes = baseBytes_ + points_.size() * sizeof(std::uint32_t) +
-                                  (2 * n_ + (n_ + 1) * (n_ + 1)) * words_ * sizeof(std::uint64_t);
+                                  (2 * n_ + (n_ + 1) * (n_ + 1)) * words_ * sizeof(std::uint64_t) +
+                                  (2 * n_ + n_ + 1) * columnWords_ * sizeof(std::uint64_t);
         if (!budget_.fits(bytes)) throw BudgetExceeded{};
         workBytes_ = bytes;
         hits_.assign(2 * n_ * words_, 0);
@@ -238,11 +258,25 @@ public:
         uncovered_.assign((n_ + 1) * words_, 0);
         for (std::size_t p = 0; p < points_.size(); ++p) uncovered_[p / 64] |= std::uint64_t{1} << (p % 64);
         critical_.assign((n_ + 1) * n_ * words_, 0);
+        if (pruning_) {
+            agree_.assign(2 * n_ * columnWords_, 0);
+            for (std::size_t c = 0; c < columns->size(); ++c) {
+                const std::uint64_t bit = std::uint64_t{1} << (c % 64);
+                for (unsigned i = 0; i < n_; ++i) {
+                    if ((((*columns)[c].ones >> i) & 1u) != 0) agree_[plainLiteral(i) * columnWords_ + c / 64] |= bit;
+                    if ((((*columns)[c].zeros >> i) & 1u) != 0) agree_[negatedLiteral(i) * columnWords_ + c / 64] |= bit;
+                }
+            }
+            covered_.assign((n_ + 1) * columnWords_, 0);
+            for (std::size_t c = 0; c < columns->size(); ++c) covered_[c / 64] |= std::uint64_t{1} << (c % 64);
+        }
     }
 
     std::vector<TermMasks> run() {
         candidatePlain_ = full_;
         candidateNegated_ = full_;
+        // Without columns no term is wanted.
+        if (pruning_ && columnWords_ == 0) return {};
         search(0);
         return std::move(primes_);
     }
@@ -258,6 +292,8 @@ private:
     const std::uint64_t* hitsOf(unsigned literal) const { return hits_.data() + literal * words_; }
 
     void search(unsigned depth) {
+        if (progress_ != nullptr)
+            progress_->tick([this] { return "prime implicants: " + progressCount(primes_.size()) + " found so far"; });
         const std::uint64_t* uncovered = uncoveredAt(depth);
         const std::uint32_t freeConditions = full_ & ~(plain_ | negated_);
         // The uncovered configuration with the fewest candidate literals keeps
@@ -295,8 +331,8 @@ private:
             const auto condition = static_cast<unsigned>(std::countr_zero(rest));
             const std::uint32_t bit = 1u << condition;
             const bool plain = (branchPlain & bit) != 0;
-            const std::uint64_t* hits = hitsOf(plain ? plainLiteral(condition) : negatedLiteral(condition));
-            if (extend(depth, hits)) {
+            const unsigned literal = plain ? plainLiteral(condition) : negatedLiteral(condition);
+            if (extend(depth, literal)) {
                 (plain ? plain_ : negated_) |= bit;
                 search(depth + 1);
                 (plain ? plain_ : negated_) &= ~bit;
@@ -307,9 +343,22 @@ private:
         }
     }
 
-    // Fills the state of depth + 1 for adding the literal with `hits`; false
-    // when an earlier literal would no longer be the only one to hit anything.
-    bool extend(unsigned depth, const std::uint64_t* hits) {
+    // Fills the state of depth + 1 for adding `literal`; false when the terms
+    // below would cover no column, or an earlier literal would no longer be
+    // the only one to hit anything.
+    bool extend(unsigned depth, unsigned literal) {
+        if (pruning_) {
+            const std::uint64_t* from = covered_.data() + depth * columnWords_;
+            std::uint64_t* to = covered_.data() + (depth + 1) * columnWords_;
+            const std::uint64_t* agree = agree_.data() + literal * columnWords_;
+            std::uint64_t any = 0;
+            for (std::size_t w = 0; w < columnWords_; ++w) {
+                to[w] = from[w] & agree[w];
+                any |= to[w];
+            }
+            if (any == 0) return false;
+        }
+        const std::uint64_t* hits = hitsOf(literal);
         const std::uint64_t* uncovered = uncoveredAt(depth);
         for (unsigned member = 0; member < depth; ++member) {
             const std::uint64_t* from = criticalAt(depth, member);
@@ -336,9 +385,14 @@ private:
     std::uint32_t full_;
     std::vector<std::uint32_t> points_;
     std::size_t words_;
+    std::size_t columnWords_;
+    bool pruning_;
     MemoryBudget& budget_;
     std::size_t baseBytes_;
+    Progress* progress_;
     std::size_t workBytes_ = 0;
+    std::vector<std::uint64_t> agree_;    // per literal, the columns where it holds
+    std::vector<std::uint64_t> covered_;  // per depth, the columns every chosen literal holds in
     std::vector<std::uint64_t> hits_;       // per literal, the points it hits
     std::vector<std::uint64_t> uncovered_;  // per depth, the points no chosen literal hits
     std::vector<std::uint64_t> critical_;   // per depth and member, the points only that member hits
@@ -356,23 +410,53 @@ bool preferTransversals(std::size_t trueCount, std::size_t outsideCount) {
     return outsideCount * 8 <= trueCount && outsideCount <= (std::size_t{1} << 20);
 }
 
+// What every part of one search shares.
+struct Search {
+    const MinimiserInput& input;
+    MemoryBudget& budget;
+    PrimeSearch kind;
+    Progress* progress;
+
+    const std::vector<TermMasks>* columns() const { return input.onlyCoveringPrimes ? &input.columns : nullptr; }
+};
+
+// The prime implicants of the rounds that cover a column, in their order.
+std::vector<TermMasks> keepCovering(std::vector<TermMasks> primes, const Search& search) {
+    const std::vector<TermMasks>* columns = search.columns();
+    if (columns == nullptr) return primes;
+    std::erase_if(primes, [columns](const TermMasks& p) {
+        return std::none_of(columns->begin(), columns->end(), [&p](const TermMasks& c) {
+            return (p.ones & ~c.ones) == 0 && (p.zeros & ~c.zeros) == 0;
+        });
+    });
+    return primes;
+}
+
+// The direct search on the configurations outside the true set, in increasing order.
+std::vector<TermMasks> directSearch(unsigned n, std::vector<std::uint32_t> points, const Search& search,
+                                    std::size_t baseBytes) {
+    Transversals transversals(n, std::move(points), search.columns(), search.budget, baseBytes, search.progress);
+    std::vector<TermMasks> primes = transversals.run();
+    std::sort(primes.begin(), primes.end(),
+              [n](const TermMasks& a, const TermMasks& b) { return comesBeforeInRounds(a, b, n); });
+    return primes;
+}
+
 MinimiserOutput primesFromOrderedSet(unsigned n, const BitVector& startSet, std::size_t startCount,
-                                     MemoryBudget& budget, PrimeSearch search, std::size_t baseBytes) {
+                                     const Search& search, std::size_t baseBytes) {
     MinimiserOutput output;
+    MemoryBudget& budget = search.budget;
     const std::size_t configurations = startSet.size();
     const std::size_t outside = configurations - startCount;
-    const bool direct = search == PrimeSearch::Transversals ||
-                        (search == PrimeSearch::Automatic && preferTransversals(startCount, outside));
+    const bool direct = search.kind == PrimeSearch::Transversals ||
+                        (search.kind == PrimeSearch::Automatic && preferTransversals(startCount, outside));
     if (direct) {
         std::vector<std::uint32_t> points;
         if (!budget.fits(baseBytes + outside * sizeof(std::uint32_t))) throw BudgetExceeded{};
         points.reserve(outside);
         for (std::size_t c = 0; c < configurations; ++c)
             if (!startSet.test(c)) points.push_back(static_cast<std::uint32_t>(c));
-        Transversals transversals(n, std::move(points), budget, baseBytes);
-        output.primes = transversals.run();
-        std::sort(output.primes.begin(), output.primes.end(),
-                  [n](const TermMasks& a, const TermMasks& b) { return comesBeforeInRounds(a, b, n); });
+        output.primes = directSearch(n, std::move(points), search, baseBytes);
     } else {
         const std::uint32_t full = (1u << n) - 1;
         std::vector<TermKey> terms;
@@ -382,16 +466,55 @@ MinimiserOutput primesFromOrderedSet(unsigned n, const BitVector& startSet, std:
             const auto ones = static_cast<std::uint32_t>(c);
             terms.push_back(keyOf(ones, full & ~ones));
         });
-        Rounds rounds(n, budget, baseBytes + terms.size() * sizeof(TermKey));
-        output.primes = rounds.run(terms);
+        Rounds rounds(n, budget, baseBytes + terms.size() * sizeof(TermKey), search.progress);
+        output.primes = keepCovering(rounds.run(terms), search);
     }
     return output;
 }
 
-MinimiserOutput findFromConfigurations(const MinimiserInput& input, MemoryBudget& budget, PrimeSearch search) {
+// Sorted configurations without repeats.
+std::vector<std::uint32_t> sortedUnique(std::vector<std::uint32_t> values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+MinimiserOutput findFromConfigurations(const Search& search) {
+    const MinimiserInput& input = search.input;
+    MemoryBudget& budget = search.budget;
     const unsigned n = input.conditions;
     const std::size_t configurations = std::size_t{1} << n;
     MinimiserOutput output;
+    const bool expands = std::any_of(input.rows.begin(), input.rows.end(),
+                                     [](const MinimiserRow& row) { return row.dontCares != 0; });
+    if (input.remaindersTrue && !expands && search.kind != PrimeSearch::Rounds) {
+        // Each row is one configuration: the configurations outside the true
+        // set are those of rows outside it that no true row shares, and can
+        // be listed without a bit per configuration.
+        if (!budget.fits(input.rows.size() * 2 * sizeof(std::uint32_t))) throw BudgetExceeded{};
+        std::vector<std::uint32_t> trueRows;
+        std::vector<std::uint32_t> otherRows;
+        for (const MinimiserRow& row : input.rows) (row.inTrueSet ? trueRows : otherRows).push_back(row.ones);
+        trueRows = sortedUnique(std::move(trueRows));
+        otherRows = sortedUnique(std::move(otherRows));
+        std::vector<std::uint32_t> points;
+        std::set_difference(otherRows.begin(), otherRows.end(), trueRows.begin(), trueRows.end(),
+                            std::back_inserter(points));
+        const std::size_t startCount = configurations - points.size();
+        if (startCount == 0) {
+            output.status = MinimiserStatus::EmptyTrueSet;
+            return output;
+        }
+        if (points.empty()) {
+            output.status = MinimiserStatus::AllConfigurations;
+            return output;
+        }
+        if (search.kind == PrimeSearch::Transversals || preferTransversals(startCount, points.size())) {
+            const std::size_t baseBytes = input.rows.size() * 2 * sizeof(std::uint32_t);
+            output.primes = directSearch(n, std::move(points), search, baseBytes);
+            return output;
+        }
+    }
     std::size_t baseBytes = 2 * BitVector::wordCount(configurations) * sizeof(std::uint64_t);
     if (!budget.fits(baseBytes)) throw BudgetExceeded{};
     BitVector trueSet(configurations);
@@ -423,10 +546,12 @@ MinimiserOutput findFromConfigurations(const MinimiserInput& input, MemoryBudget
         output.status = MinimiserStatus::AllConfigurations;
         return output;
     }
-    return primesFromOrderedSet(n, trueSet, startCount, budget, search, baseBytes);
+    return primesFromOrderedSet(n, trueSet, startCount, search, baseBytes);
 }
 
-MinimiserOutput findFromRows(const MinimiserInput& input, MemoryBudget& budget, PrimeSearch search) {
+MinimiserOutput findFromRows(const Search& search) {
+    const MinimiserInput& input = search.input;
+    MemoryBudget& budget = search.budget;
     const unsigned n = input.conditions;
     const std::size_t configurations = std::size_t{1} << n;
     const std::uint32_t full = static_cast<std::uint32_t>(configurations - 1);
@@ -451,17 +576,18 @@ MinimiserOutput findFromRows(const MinimiserInput& input, MemoryBudget& budget, 
     if (!budget.fits(baseBytes)) throw BudgetExceeded{};
     if (ordered) {
         const std::size_t outside = configurations - terms.size();
-        if (search == PrimeSearch::Transversals ||
-            (search == PrimeSearch::Automatic && preferTransversals(terms.size(), outside))) {
+        if (search.kind == PrimeSearch::Transversals ||
+            (search.kind == PrimeSearch::Automatic && preferTransversals(terms.size(), outside))) {
             if (!budget.fits(baseBytes + BitVector::wordCount(configurations) * sizeof(std::uint64_t)))
                 throw BudgetExceeded{};
             BitVector startSet(configurations);
             for (TermKey key : terms) startSet.set(onesOf(key));
-            return primesFromOrderedSet(n, startSet, terms.size(), budget, PrimeSearch::Transversals, baseBytes);
+            const Search direct{input, budget, PrimeSearch::Transversals, search.progress};
+            return primesFromOrderedSet(n, startSet, terms.size(), direct, baseBytes);
         }
     }
-    Rounds rounds(n, budget, baseBytes);
-    output.primes = rounds.run(terms);
+    Rounds rounds(n, budget, baseBytes, search.progress);
+    output.primes = keepCovering(rounds.run(terms), search);
     return output;
 }
 
@@ -491,7 +617,8 @@ bool rowMatchesConditions(const MinimiserRow& row, unsigned conditions) {
     return disjoint && (row.ones | row.zeros | row.dontCares) == full;
 }
 
-MinimiserOutput findPrimeImplicants(const MinimiserInput& input, MemoryBudget& budget, PrimeSearch search) {
+MinimiserOutput findPrimeImplicants(const MinimiserInput& input, MemoryBudget& budget, PrimeSearch search,
+                                    Progress* progress) {
     assert(input.conditions <= kMaxMinimiserConditions);
     MinimiserOutput output;
     if (input.conditions > kMaxMinimiserConditions) {
@@ -507,8 +634,9 @@ MinimiserOutput findPrimeImplicants(const MinimiserInput& input, MemoryBudget& b
         }
     }
     try {
-        if (input.dontCareConditions || input.remaindersTrue) return findFromConfigurations(input, budget, search);
-        return findFromRows(input, budget, search);
+        const Search context{input, budget, search, progress};
+        if (input.dontCareConditions || input.remaindersTrue) return findFromConfigurations(context);
+        return findFromRows(context);
     } catch (const BudgetExceeded&) {
     } catch (const std::bad_alloc&) {
     }

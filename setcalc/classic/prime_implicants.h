@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classic/memory_budget.h"
+#include "classic/progress.h"
 
 namespace setcalc::classic {
 
@@ -32,6 +33,11 @@ struct MinimiserInput {
     std::vector<MinimiserRow> rows;   // in the table's list order
     bool dontCareConditions = false;  // the table has read a don't-care condition value
     bool remaindersTrue = false;      // class L is in the true set
+    // The columns of the chart (the table rows of the 1 matrix). With
+    // `onlyCoveringPrimes`, prime implicants that cover none of them are left
+    // out, the others keeping their order: the chart never needs them.
+    std::vector<TermMasks> columns;
+    bool onlyCoveringPrimes = false;
 };
 
 inline constexpr unsigned kMaxMinimiserConditions = 29;
@@ -72,8 +78,9 @@ struct MinimiserOutput {
 // - otherwise the rows in the true set, in list order.
 // The status tells why no prime implicants were found; rows that do not
 // match the number of conditions are refused before any work.
+// With `progress`, long searches report how far they are.
 MinimiserOutput findPrimeImplicants(const MinimiserInput& input, MemoryBudget& budget,
-                                    PrimeSearch search = PrimeSearch::Automatic);
+                                    PrimeSearch search = PrimeSearch::Automatic, Progress* progress = nullptr);
 
 // The order in which the rounds find prime implicants of one literal count
 // when the starting terms come in increasing order of configuration number:

@@ -23,18 +23,20 @@ void commandMFFOut(CommandContext& context) {
 }
 
 void commandSCFreqs(CommandContext& context) {
-    ClassicTable* table = context.requireTable();
-    MinResult* result = table == nullptr ? nullptr : context.requireResult();
+    MinResult* result = context.requireResult();
     if (result == nullptr) return;
+    // The result counts on the table it was made for, whichever table came later.
+    const ClassicTable* table = result->table;
     if (table->fuzzy) {
-        context.diagnose("ignored: the current table is fuzzy");
+        context.diagnose("ignored: the result's table is fuzzy");
         return;
     }
     // Each of the three numbers keeps its default when its word is not a number.
     std::uint32_t sizes[3] = {1, 30, 0};
     for (std::uint32_t& value : sizes) value = context.nextWholeNumber().value_or(value);
     MemoryBudget budget = MemoryBudget::forThisMachine();
-    if (!printCombinationFrequencies(context.out, *table, *result, sizes[0], sizes[1], sizes[2], budget))
+    Progress progress(&context.diagnostics, "SCFREQS");
+    if (!printCombinationFrequencies(context.out, *table, *result, sizes[0], sizes[1], sizes[2], budget, &progress))
         context.diagnose("stopped: the combinations do not fit in memory");
     context.state.results.pop_back();
 }

@@ -156,11 +156,18 @@ CondSet termOnes(std::uint32_t way, CondSet members) {
 
 constexpr std::uint32_t kUnlimited = 32767;
 
+// The number of ways to choose k of n conditions.
+std::size_t choose(std::uint32_t n, std::uint32_t k) {
+    std::size_t ways = 1;
+    for (std::uint32_t i = 1; i <= k; ++i) ways = ways * (n - k + i) / i;
+    return ways;
+}
+
 }  // namespace
 
 bool printCombinationFrequencies(std::ostream& out, const ClassicTable& table, const MinResult& result,
                                  std::uint32_t smallest, std::uint32_t largest, std::uint32_t limit,
-                                 MemoryBudget& budget) {
+                                 MemoryBudget& budget, Progress* progress) {
     const std::uint32_t oneClasses = result.oneMatrixClasses;
     const std::uint32_t zeroClasses = result.zeroMatrixClasses & ~oneClasses;
     std::uint32_t total1 = 0;
@@ -195,7 +202,15 @@ bool printCombinationFrequencies(std::ostream& out, const ClassicTable& table, c
         // The condition sets of k members in increasing order (the next
         // larger number with the same count of bits), and within each the
         // ways of taking the members in increasing order.
+        std::size_t setsDone = 0;
         for (CondSet members = (CondSet{1} << k) - 1; members < (CondSet{1} << n);) {
+            if (progress != nullptr) {
+                ++setsDone;
+                progress->tick([&] {
+                    return "combinations of " + std::to_string(k) + " conditions: " + progressCount(setsDone) +
+                           " of " + progressCount(choose(n, k)) + " condition sets";
+                });
+            }
             ways.clear();
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 // A row without a value for a member stands for no way.

@@ -11,6 +11,7 @@
 #include "classic/memory_budget.h"
 #include "classic/min_result.h"
 #include "core/atomic_file.h"
+#include "classic/progress.h"
 
 namespace setcalc::classic {
 
@@ -27,8 +28,9 @@ WriteResult printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& t
 // that many conditions that covers cases of the result's 1 matrix, sorted by
 // those cases, at most `limit` per size (0: 32767). Returns false when a
 // size's list would not fit in the budget; the report then says so and ends.
+// With `progress`, a long count reports how far it is.
 bool printCombinationFrequencies(std::ostream& out, const ClassicTable& table, const MinResult& result,
                                  std::uint32_t smallest, std::uint32_t largest, std::uint32_t limit,
-                                 MemoryBudget& budget);
+                                 MemoryBudget& budget, Progress* progress = nullptr);
 
 }  // namespace setcalc::classic

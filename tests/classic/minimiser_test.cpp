@@ -66,7 +66,7 @@ TEST(Minimiser, TableTooLargeForTheMemoryStopsWithAMessage) {
     result.dontCareMatrixClasses = 1u << kClassRemainder;
     PrimeImplicant stale;
     result.addImplicant(stale);
-    MemoryBudget budget(4096);  // the two bit vectors of 2^20 configurations need 256 KiB
+    MemoryBudget budget(256);  // too little for any search over 20 conditions
     std::ostringstream out;
     std::ostringstream diagnostics;
     EXPECT_FALSE(runMinimiser(result, out, diagnostics, budget));

@@ -20,8 +20,15 @@ struct ReferenceChart {
 
     ReferenceChart(const std::vector<std::vector<bool>>& matrix, std::size_t columns)
         : bits(matrix), state(matrix.size(), 2), count(columns, 0) {
-        for (const auto& row : bits)
-            for (std::size_t c = 0; c < columns; ++c) count[c] += row[c] ? 1 : 0;
+        for (std::size_t r = 0; r < bits.size(); ++r) {
+            bool any = false;
+            for (std::size_t c = 0; c < columns; ++c) {
+                count[c] += bits[r][c] ? 1 : 0;
+                any = any || bits[r][c];
+            }
+            // A row with no column from the start is a row left with no column.
+            if (!any) state[r] = 0;
+        }
     }
 
     // Columns of b a proper subset of a's.
@@ -193,6 +200,10 @@ TEST(PiChart, HandMadeCharts) {
         // becomes essential in the next repetition.
         {"essential then row dominance", {"1000", "1100", "0110", "0011"}, "1/0 3/0 "},
         {"uncovering row", {"000", "110", "011", "101"}, "1/1 2/1 3/1 "},
+        // Rows 1 and 3 cover nothing; once 0 and 2 are selected they must not
+        // stay behind as a group.
+        {"rows without columns from the start", {"10", "00", "01", "00"}, "0/0 2/0 "},
+        {"no row covers anything", {"00", "00"}, ""},
     };
     for (const Case& c : cases) {
         const std::size_t columns = c.rows[0].size();

@@ -309,6 +309,29 @@ TEST_P(RandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
             }
             if (expected.status != MinimiserStatus::Ok) continue;
             ++checked;
+            {
+                // With the chart's columns given (here every other true row),
+                // the primes that cover none of them are left out, the others
+                // keep their order.
+                MinimiserInput withColumns = input;
+                withColumns.onlyCoveringPrimes = true;
+                bool take = false;
+                for (const MinimiserRow& r : input.rows)
+                    if (r.inTrueSet && (take = !take)) withColumns.columns.push_back({r.ones, r.zeros});
+                std::vector<TermMasks> wanted;
+                for (const TermMasks& p : expected.primes)
+                    for (const TermMasks& c : withColumns.columns)
+                        if ((p.ones & ~c.ones) == 0 && (p.zeros & ~c.zeros) == 0) {
+                            wanted.push_back(p);
+                            break;
+                        }
+                for (PrimeSearch search : {PrimeSearch::Automatic, PrimeSearch::Rounds, PrimeSearch::Transversals}) {
+                    MemoryBudget budget = plentyOfMemory();
+                    const MinimiserOutput out = findPrimeImplicants(withColumns, budget, search);
+                    ASSERT_EQ(text(out.primes, n), text(wanted, n))
+                        << shapeName(shape) << " n=" << n << " covering only, search=" << static_cast<int>(search);
+                }
+            }
             // Every prime implicant is an implicant and is prime; together they
             // cover every starting configuration. Rows with absent conditions
             // start from their own terms, so these checks apply to the others.
@@ -332,6 +355,74 @@ TEST_P(RandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
         }
     }
     EXPECT_GT(checked, 50);
+}
+
+// Sparse tables of 12 to 16 conditions: a few hundred observed rows, the
+// remainders false, so that the loops stay quick; and parsimonious tables of
+// 12 conditions, where the rounds are compared with the direct search.
+TEST(SparseRandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
+    std::mt19937 rng(913u);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int checked = 0;
+    for (unsigned n = 12; n <= 16; ++n) {
+        const std::uint32_t full = (1u << n) - 1;
+        for (Shape shape : {Shape::Complex, Shape::DontCareRows, Shape::Reordered, Shape::OddRows}) {
+            for (int repeat = 0; repeat < 2; ++repeat) {
+                MinimiserInput input;
+                input.conditions = n;
+                const std::size_t observed = 40 + rng() % 260;
+                const double trueShare = 0.2 + 0.6 * unit(rng);
+                for (std::size_t i = 0; i < observed; ++i)
+                    input.rows.push_back(row(static_cast<std::uint32_t>(rng()) & full, n, unit(rng) < trueShare));
+                std::sort(input.rows.begin(), input.rows.end(),
+                          [](const MinimiserRow& a, const MinimiserRow& b) { return a.ones < b.ones; });
+                input.rows.erase(std::unique(input.rows.begin(), input.rows.end(),
+                                             [](const MinimiserRow& a, const MinimiserRow& b) { return a.ones == b.ones; }),
+                                 input.rows.end());
+                if (shape == Shape::DontCareRows || shape == Shape::OddRows) {
+                    input.dontCareConditions = shape == Shape::DontCareRows;
+                    for (MinimiserRow& r : input.rows) {
+                        if (unit(rng) < 0.2) {
+                            // One or two conditions left open, so that the expansion stays small.
+                            const std::uint32_t dc = (1u << (rng() % n)) | (1u << (rng() % n));
+                            r.dontCares = dc;
+                            r.ones &= ~dc;
+                            r.zeros &= ~dc;
+                        }
+                    }
+                }
+                if (shape == Shape::Reordered || shape == Shape::OddRows) std::shuffle(input.rows.begin(), input.rows.end(), rng);
+                const MinimiserOutput expected = referenceMinimiser(input);
+                for (PrimeSearch search : {PrimeSearch::Automatic, PrimeSearch::Rounds, PrimeSearch::Transversals}) {
+                    MemoryBudget budget = plentyOfMemory();
+                    const MinimiserOutput out = findPrimeImplicants(input, budget, search);
+                    ASSERT_EQ(out.status, expected.status) << shapeName(shape) << " n=" << n;
+                    ASSERT_EQ(text(out.primes, n), text(expected.primes, n))
+                        << shapeName(shape) << " n=" << n << " search=" << static_cast<int>(search);
+                }
+                if (expected.status == MinimiserStatus::Ok && expected.primes.size() > 1) ++checked;
+            }
+        }
+    }
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        const unsigned n = 12;
+        MinimiserInput input;
+        input.conditions = n;
+        input.remaindersTrue = true;
+        for (std::uint32_t c = 0; c < (1u << n); ++c)
+            if (unit(rng) < 0.05) input.rows.push_back(row(c, n, unit(rng) < 0.5));
+        MemoryBudget roundsBudget = plentyOfMemory();
+        const MinimiserOutput expected = findPrimeImplicants(input, roundsBudget, PrimeSearch::Rounds);
+        ASSERT_EQ(expected.status, MinimiserStatus::Ok);
+        for (PrimeSearch search : {PrimeSearch::Automatic, PrimeSearch::Transversals}) {
+            MemoryBudget budget = plentyOfMemory();
+            const MinimiserOutput out = findPrimeImplicants(input, budget, search);
+            ASSERT_EQ(out.status, expected.status);
+            ASSERT_EQ(text(out.primes, n), text(expected.primes, n)) << "parsimonious n=12";
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RandomTables,
