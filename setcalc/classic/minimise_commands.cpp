@@ -76,9 +76,16 @@ void commandQM(CommandContext& context) {
     state.stopped = false;
     MemoryBudget budget = MemoryBudget::forThisMachine();
     std::optional<PiChart> chart;
+    result->allPrimes.clear();
+    result->allPrimesKnown = false;
     if (runMinimiser(*result, out, budget)) {
+        std::vector<PrimeImplicant> primes(result->implicants.begin(), result->implicants.end());
         chart = buildChart(*result, budget);
         if (!chart) reportStop(out, *result, kTooLargeMessage);
+        if (chart) {
+            result->allPrimes = std::move(primes);
+            result->allPrimesKnown = true;
+        }
     }
     if (!chart) {
         state.stopped = true;
