@@ -94,7 +94,7 @@ void countersOf(benchmark::State& state, Session& session) {
     std::size_t models = 0;
     std::size_t terms = 0;
     while (std::getline(lines, line)) {
-        if (line.size() < 2 || line[0] != 'M' || line.find(':') == std::string::npos) continue;
+        if (line.size() < 2 || line[0] != 'M' || line[1] < '0' || line[1] > '9') continue;
         ++models;
         terms = 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), '+'));
     }

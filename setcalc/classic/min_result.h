@@ -86,7 +86,7 @@ struct MinResult {
 
     // Every prime implicant of the last "QM" that got as far as its chart, in
     // the minimiser's order, before the chart chose among them ("QMMODELS").
-    std::vector<PrimeImplicant> allPrimes;
+    std::vector<TermMasks> allPrimes;
     bool allPrimesKnown = false;
 
     ImplicantList assumptions;

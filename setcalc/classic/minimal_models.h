@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "classic/prime_implicants.h"
+
 namespace setcalc::classic {
 
 // Which columns each implicant covers: implicant i's columns are the set bits
@@ -22,6 +24,10 @@ struct CoverSets {
     CoverSets(std::size_t implicantCount, std::size_t columnCount)
         : implicants(implicantCount), columns(columnCount), wordsPerImplicant((columnCount + 63) / 64),
           bits(implicantCount * wordsPerImplicant, 0) {}
+    // A chart of `implicantBits.size() / words` implicants over `columnCount` columns.
+    CoverSets(std::vector<std::uint64_t> implicantBits, std::size_t columnCount)
+        : implicants(columnCount == 0 ? 0 : implicantBits.size() / ((columnCount + 63) / 64)), columns(columnCount),
+          wordsPerImplicant((columnCount + 63) / 64), bits(std::move(implicantBits)) {}
 
     void set(std::size_t implicant, std::size_t column) {
         bits[implicant * wordsPerImplicant + column / 64] |= std::uint64_t{1} << (column % 64);
@@ -46,6 +52,16 @@ struct MinimalModels {
     // How many models there are in all; saturates at UINT64_MAX.
     std::uint64_t total = 0;
 };
+
+// The chart of terms over table rows (both as ones and zeros sets): a term
+// covers a row when its ones and zeros are subsets of the row's. Only terms
+// that cover some row are kept, as no minimal model can hold another;
+// `termOf` gives each kept term's index in `terms`, in increasing order.
+struct TermChart {
+    CoverSets sets{0, 0};
+    std::vector<std::uint32_t> termOf;
+};
+TermChart chartOfTerms(const std::vector<TermMasks>& terms, const std::vector<TermMasks>& rows);
 
 // Search counts handed to the progress callback now and then.
 struct ModelsProgress {

@@ -79,7 +79,9 @@ void commandQM(CommandContext& context) {
     result->allPrimes.clear();
     result->allPrimesKnown = false;
     if (runMinimiser(*result, out, budget)) {
-        std::vector<PrimeImplicant> primes(result->implicants.begin(), result->implicants.end());
+        std::vector<TermMasks> primes;
+        primes.reserve(result->implicantCount);
+        for (const PrimeImplicant& prime : result->implicants) primes.push_back({prime.ones, prime.zeros});
         chart = buildChart(*result, budget);
         if (!chart) reportStop(out, *result, kTooLargeMessage);
         if (chart) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "classic/memory_budget.h"
 #include "classic/minimal_models.h"
 #include "classic/solution_report.h"
 #include "classic/words.h"
@@ -29,7 +28,8 @@ void printModelsBlock(std::ostream& out, const MinResult& result, const MinimalM
         out << 'M' << ++number << ':';
         const char* joiner = " ";
         for (std::uint32_t position : model) {
-            out << joiner << termText(result.allPrimes[position], *result.table);
+            const TermMasks& term = result.allPrimes[position];
+            out << joiner << termText(term.ones, term.zeros, *result.table);
             joiner = " + ";
         }
         out << '\n';
@@ -55,9 +55,9 @@ void commandQMModels(CommandContext& context) {
     }
 
     // The chart's columns: the table rows of the 1 matrix classes.
-    std::vector<const ConfigRow*> columns;
+    std::vector<TermMasks> columns;
     for (const ConfigRow& row : result->table->crispRows) {
-        if (((result->oneMatrixClasses >> row.codeClass) & 1u) != 0) columns.push_back(&row);
+        if (((result->oneMatrixClasses >> row.codeClass) & 1u) != 0) columns.push_back({row.ones, row.zeros});
     }
     MinimalModels models;
     if (columns.empty()) {
@@ -66,17 +66,7 @@ void commandQMModels(CommandContext& context) {
         context.diagnose("ignored: no prime implicants (QM on the current result finds them)");
         return;
     } else {
-        CoverSets chart(result->allPrimes.size(), columns.size());
-        MemoryBudget budget = MemoryBudget::forThisMachine();
-        if (!budget.fits(chart.bits.size() * sizeof(std::uint64_t))) {
-            context.diagnose("stopped: the chart does not fit in memory");
-            return;
-        }
-        for (std::size_t p = 0; p < result->allPrimes.size(); ++p) {
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (result->allPrimes[p].covers(*columns[c])) chart.set(p, c);
-            }
-        }
+        const TermChart chart = chartOfTerms(result->allPrimes, columns);
         // Quiet for the first two seconds, then a line a second at most.
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
@@ -89,7 +79,11 @@ void commandQMModels(CommandContext& context) {
                              std::to_string(at.nodes) + " nodes, " + std::to_string(at.coversFound) +
                              " covers so far");
         };
-        models = findMinimalModels(chart, limit, progress);
+        models = findMinimalModels(chart.sets, limit, progress);
+        // Back to positions in the result's prime list; the order stays.
+        for (std::vector<std::uint32_t>& model : models.models) {
+            for (std::uint32_t& index : model) index = chart.termOf[index];
+        }
         if (models.status == ModelsStatus::NoCover) {
             context.diagnose("ignored: a row of the 1 matrix is covered by no prime implicant of the last QM");
             return;

@@ -111,6 +111,59 @@ TEST(MinimalModels, ProgressIsReportedOnLongSearches) {
     EXPECT_GT(calls, 0u);
 }
 
+// ---- The chart of terms over table rows.
+
+TEST(MinimalModels, ChartOfTermsKeepsTheTermsThatCoverARow) {
+    // Conditions A (bit 0), B, C; rows 110, 011 and the row 1-0 (B not given).
+    const std::vector<TermMasks> rows = {{0b011, 0b100}, {0b110, 0b001}, {0b001, 0b100}};
+    const std::vector<TermMasks> terms = {
+        {0b001, 0},      // A: rows 0 and 2
+        {0, 0b010},      // ~B: no row (row 2 has no value for B)
+        {0b100, 0b001},  // ~A*C: row 1
+        {0b010, 0},      // B: rows 0 and 1
+    };
+    const TermChart chart = chartOfTerms(terms, rows);
+    EXPECT_EQ(chart.termOf, (std::vector<std::uint32_t>{0, 2, 3}));
+    ASSERT_EQ(chart.sets.implicants, 3u);
+    const std::vector<std::vector<bool>> expected = {{true, false, true}, {false, true, false}, {true, true, false}};
+    for (std::size_t t = 0; t < 3; ++t)
+        for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(chart.sets.covers(t, r), expected[t][r]) << t << " " << r;
+}
+
+TEST(MinimalModels, ChartOfTermsMatchesTheSubsetTest) {
+    std::mt19937 rng(99);
+    const unsigned n = 7;
+    const std::uint32_t all = (1u << n) - 1;
+    std::vector<TermMasks> rows;
+    for (int r = 0; r < 150; ++r) {
+        const std::uint32_t ones = static_cast<std::uint32_t>(rng()) & all;
+        const std::uint32_t given = rng() % 5 == 0 ? all & ~(1u << (rng() % n)) : all;
+        rows.push_back({ones & given, ~ones & given});
+    }
+    std::vector<TermMasks> terms;
+    for (int t = 0; t < 300; ++t) {
+        const std::uint32_t mask = static_cast<std::uint32_t>(rng()) & all;
+        const std::uint32_t ones = static_cast<std::uint32_t>(rng()) & mask;
+        terms.push_back({ones, mask & ~ones});
+    }
+    const TermChart chart = chartOfTerms(terms, rows);
+    std::size_t next = 0;
+    for (std::uint32_t t = 0; t < terms.size(); ++t) {
+        std::vector<bool> covered(rows.size());
+        bool any = false;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            covered[r] = (terms[t].ones & ~rows[r].ones) == 0 && (terms[t].zeros & ~rows[r].zeros) == 0;
+            any = any || covered[r];
+        }
+        if (!any) continue;
+        ASSERT_LT(next, chart.termOf.size());
+        ASSERT_EQ(chart.termOf[next], t);
+        for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(chart.sets.covers(next, r), covered[r]);
+        ++next;
+    }
+    EXPECT_EQ(next, chart.termOf.size());
+}
+
 // ---- Random charts against every subset.
 
 struct Reference {
