@@ -2,6 +2,7 @@
 #include "classic/classic_commands.h"
 
 #include "classic/minimise_commands.h"
+#include "classic/model_commands.h"
 #include "classic/pelmo_commands.h"
 #include "classic/report_commands.h"
 #include "classic/result_commands.h"
@@ -53,6 +54,7 @@ const CommandEntry kCommandTable[] = {
     {"QM", &commandQM},
     {"PRINTCRISPSOL", &commandPrintCrispSol},
     {"ADDPRIME", &commandAddPrime},
+    {"QMMODELS", &commandQMModels},
     // Intersection and union of tables.
     {"INTERSECT", &notYetAvailable},
     {"UNION", &notYetAvailable},

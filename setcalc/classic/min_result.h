@@ -84,6 +84,11 @@ struct MinResult {
     ImplicantList implicants;
     ImplicantList::iterator insertionPoint = implicants.end();
 
+    // Every prime implicant of the last "QM" that got as far as its chart, in
+    // the minimiser's order, before the chart chose among them ("QMMODELS").
+    std::vector<TermMasks> allPrimes;
+    bool allPrimesKnown = false;
+
     ImplicantList assumptions;
     ImplicantList excludedAssumptions;
     ImplicantList extras;

@@ -77,9 +77,18 @@ void commandQM(CommandContext& context) {
     MemoryBudget budget = MemoryBudget::forThisMachine();
     Progress progress(&context.diagnostics, "QM");
     std::optional<PiChart> chart;
+    result->allPrimes.clear();
+    result->allPrimesKnown = false;
     if (runMinimiser(*result, out, context.diagnostics, budget, &progress)) {
+        std::vector<TermMasks> primes;
+        primes.reserve(result->implicantCount);
+        for (const PrimeImplicant& prime : result->implicants) primes.push_back({prime.ones, prime.zeros});
         chart = buildChart(*result, budget, &progress);
         if (!chart) reportStop(out, *result, kTooLargeMessage);
+        if (chart) {
+            result->allPrimes = std::move(primes);
+            result->allPrimesKnown = true;
+        }
     }
     if (!chart) {
         state.stopped = true;
