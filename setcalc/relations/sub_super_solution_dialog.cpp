@@ -47,7 +47,6 @@ ui::GridControl& SubSuperSolutionDialog::table() { return grid(kGrid); }
 
 void SubSuperSolutionDialog::onInitDialog() {
     ui::GridControl& grid = table();
-    grid.clearSelection();
     grid.setRangeSelection(false);
     grid.setFixedRowCount(1);
     grid.setDefaultCompare(numericCellCompare);
