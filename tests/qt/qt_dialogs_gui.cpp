@@ -48,17 +48,18 @@ QWidget* openWindow(const QString& title) {
 
 // Runs `steps` once the window titled `title` is shown (inside its modal loop).
 void whenOpen(const QString& title, std::function<void(QWidget&)> steps) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [title, steps, poll] {
-        if (QWidget* w = openWindow(title)) {
-            w->activateWindow();
-            if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "window \"" << title.toStdString() << "\" never became active";
-            steps(*w);
-        } else {
-            QTimer::singleShot(20, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, title, steps] {
+        QWidget* w = openWindow(title);
+        if (w == nullptr) return;
+        poll->stop();
+        poll->deleteLater();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "window \"" << title.toStdString() << "\" never became active";
+        steps(*w);
+    });
+    poll->start();
 }
 
 QPushButton* buttonNamed(QWidget& window, const QString& text) {
