@@ -15,7 +15,8 @@
 //
 // Arguments after the transcript go to setcalc before "--script" (the Qt runs
 // pass "--toolkit=qt"); Qt's own log lines ("qt: ...") are then left out of
-// standard error before it is compared.
+// standard error before it is compared. Without them setcalc runs with
+// "--toolkit=headless".
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> extra(argv + 3, argv + argc);
+    // Without a backend named, the headless one: a display in the test's
+    // environment must not open windows that nobody answers.
+    std::vector<std::string> backend = extra.empty() ? std::vector<std::string>{"--toolkit=headless"} : extra;
     const fs::path binary = fs::absolute(argv[1]);
     const fs::path transcript = fs::absolute(argv[2]);
     const std::vector<Section> sections = parse(readFile(transcript));
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
             _exit(126);
         }
         std::vector<const char*> args{binary.c_str()};
-        for (const std::string& arg : extra) args.push_back(arg.c_str());
+        for (const std::string& arg : backend) args.push_back(arg.c_str());
         if (hasScript) {
             args.push_back("--script");
             args.push_back(".script");
