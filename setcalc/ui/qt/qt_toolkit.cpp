@@ -718,12 +718,12 @@ DialogResult QtToolkit::runModal(Dialog& dialog) {
         QApplication::processEvents();
     }
     if (script_ != nullptr) {
-        screenshot(window, "open");
+        screenshot(window, std::to_string(dialog.resourceId()) + "-open");
         while (!dialog.ended()) {
             script_->step(dialog, window);
             window.sync();
             QApplication::processEvents();
-            screenshot(window, "step");
+            screenshot(window, std::to_string(dialog.resourceId()) + "-step");
         }
     } else if (!dialog.ended()) {
         QEventLoop loop;
