@@ -1,36 +1,99 @@
 // setcalc: the analysis engine a front end drives over standard input/output.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <streambuf>
 #include <string>
 
 #include "engine/engine_app.h"
 #include "ui/script_toolkit.h"
+#include "ui/toolkit_choice.h"
+#ifdef SETCALC_HAVE_QT
+#include "ui/qt/qt_toolkit.h"
+#endif
 
 namespace {
 
 const char* const kUsage =
-    "usage: setcalc [--script FILE]\n"
+    "usage: setcalc [--toolkit=auto|qt|headless] [--script FILE]\n"
     "\n"
     "Reads commands from standard input, one per line, and writes replies to\n"
     "standard output; diagnostics go to standard error.\n"
     "\n"
-    "  --script FILE  answer every dialog from FILE, one user action per line\n"
-    "  -h, --help     show this text\n"
-    "  --version      show the version\n"
+    "  --toolkit=auto      (default) the Qt dialogs when a display is set\n"
+    "                      (DISPLAY or WAYLAND_DISPLAY), else the headless backend\n"
+    "  --toolkit=qt        the dialogs as Qt windows on the display\n"
+    "  --toolkit=headless  no windows: dialogs are answered by the script, or\n"
+    "                      cancelled without one\n"
+    "  --script FILE       answer every dialog from FILE, one user action per line;\n"
+    "                      with Qt each action is applied to the visible window\n"
+    "  --screenshots DIR   with Qt and a script, save a PNG of every dialog after\n"
+    "                      each action in DIR (for review)\n"
+    "  -h, --help          show this text\n"
+    "  --version           show the version\n"
     "\n"
     "The protocol, the command language and the dialog script are described in\n"
     "setcalc(1) (\"man setcalc\"). To analyse a CSV file in one command, use\n"
     "setcalc-analyse(1).\n";
 
+#ifdef SETCALC_HAVE_QT
+constexpr bool kQtBuilt = true;
+#else
+constexpr bool kQtBuilt = false;
+#endif
+
+// Writes the protocol to a file descriptor of its own, so that nothing a
+// library prints on standard output can mix with the replies.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    ~DescriptorBuffer() override { sync(); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (sync() != 0) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        const char* p = pbase();
+        while (p < pptr()) {
+            const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return -1;
+            p += n;
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return 0;
+    }
+
+private:
+    int fd_;
+    char buffer_[8192];
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    namespace ui = setcalc::ui;
     std::optional<std::string> scriptPath;
+    std::string screenshots;
+    ui::ToolkitChoice choice = ui::ToolkitChoice::Auto;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             scriptPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--screenshots") == 0 && i + 1 < argc) {
+            screenshots = argv[++i];
+        } else if (std::strncmp(argv[i], "--toolkit=", 10) == 0 && ui::parseToolkitChoice(argv[i] + 10)) {
+            choice = *ui::parseToolkitChoice(argv[i] + 10);
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::cout << kUsage;
             return 0;
@@ -43,33 +106,69 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::ios::sync_with_stdio(false);
-    std::unique_ptr<setcalc::ui::Toolkit> toolkit;
-    setcalc::ui::ScriptToolkit* script = nullptr;
+    const bool display = ui::displayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    choice = ui::resolveToolkitChoice(choice, kQtBuilt, display);
+    if (choice == ui::ToolkitChoice::Qt && !kQtBuilt) {
+        std::cerr << "setcalc: --toolkit=qt: this setcalc was built without Qt\n";
+        return 2;
+    }
+    if (choice == ui::ToolkitChoice::Qt && !display) {
+        std::cerr << "setcalc: --toolkit=qt: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n";
+        return 2;
+    }
+
+    std::optional<ui::ScriptRunner> script;
     if (scriptPath) {
         std::string error;
-        const std::optional<std::string> text = setcalc::ui::ScriptToolkit::readScriptFile(*scriptPath, error);
+        const std::optional<std::string> text = ui::ScriptToolkit::readScriptFile(*scriptPath, error);
         if (!text) {
             std::cerr << "setcalc: " << error << "\n";
             return 2;
         }
-        auto scripted = std::make_unique<setcalc::ui::ScriptToolkit>(*text, std::cerr);
-        script = scripted.get();
-        toolkit = std::move(scripted);
+        script.emplace(*text, std::cerr);
+    }
+
+    std::ios::sync_with_stdio(false);
+    std::unique_ptr<ui::Toolkit> toolkit;
+    std::unique_ptr<DescriptorBuffer> protocolBuffer;
+    std::ostream protocol(std::cout.rdbuf());
+    if (choice == ui::ToolkitChoice::Qt) {
+#ifdef SETCALC_HAVE_QT
+        // The replies keep the real standard output; descriptor 1 becomes
+        // standard error for whatever Qt and its plugins print.
+        std::cout.flush();
+        const int fd = ::dup(STDOUT_FILENO);
+        if (fd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+            std::cerr << "setcalc: cannot set standard output aside: " << std::strerror(errno) << "\n";
+            return 2;
+        }
+        protocolBuffer = std::make_unique<DescriptorBuffer>(fd);
+        protocol.rdbuf(protocolBuffer.get());
+        auto qt = std::make_unique<ui::QtToolkit>(script ? &*script : nullptr, std::cerr);
+        qt->setScreenshotDirectory(screenshots);
+        toolkit = std::move(qt);
+#endif
+    } else if (script) {
+        // The headless backend answers from the script through the same runner.
+        toolkit = std::make_unique<ui::ScriptToolkit>(*script, std::cerr);
     } else {
-        toolkit = std::make_unique<setcalc::ui::NoUserToolkit>(std::cerr);
+        toolkit = std::make_unique<ui::NoUserToolkit>(std::cerr);
     }
 
     bool inputFailed = false;
     {
-        setcalc::EngineApp app(std::cin, std::cout, std::cerr, *toolkit);
+        setcalc::EngineApp app(std::cin, protocol, std::cerr, *toolkit);
         app.run();
         inputFailed = app.inputFailed();
     }
-    std::cout.flush();
-    if (script != nullptr) {
+    protocol.flush();
+    const bool written = protocol.good();
+    bool scriptFailed = false;
+    if (script) {
         script->finish();
-        if (script->failed()) return 1;
+        scriptFailed = script->failed();
     }
-    return std::cout.good() && !inputFailed ? 0 : 1;
+    toolkit.reset();
+    if (scriptFailed) return 1;
+    return written && !inputFailed ? 0 : 1;
 }

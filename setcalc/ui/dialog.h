@@ -21,6 +21,8 @@ enum class DialogResult { Ok, Cancel };
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
+// A dialog's menu, in order. Items after the first separator are additions to
+// the window's own (system) menu, such as the About item.
 struct MenuItem {
     int command = 0;
     std::string text;  // "" for a separator

@@ -4,6 +4,7 @@
 #include "core/input_file.h"
 
 #include <charconv>
+#include <fstream>
 #include <sstream>
 
 namespace setcalc::ui {
@@ -34,18 +35,6 @@ bool splitWords(const std::string& text, std::size_t count, std::vector<std::str
     return true;
 }
 
-bool usable(const Control& control, std::string& error) {
-    if (!control.visible()) {
-        error = "control " + std::to_string(control.id()) + " is hidden";
-        return false;
-    }
-    if (!control.enabled()) {
-        error = "control " + std::to_string(control.id()) + " is disabled";
-        return false;
-    }
-    return true;
-}
-
 GridControl* firstGrid(Dialog& dialog) {
     for (const auto& control : dialog.controls()) {
         if (auto* grid = dynamic_cast<GridControl*>(control.get())) return grid;
@@ -57,202 +46,6 @@ std::string describe(const Dialog& dialog) {
     return "dialog " + std::to_string(dialog.resourceId()) + " \"" + dialog.caption() + "\"";
 }
 
-// The control whose id is `idText`, or an error text.
-std::string findControl(Dialog& dialog, const std::string& idText, Control*& out) {
-    int id = 0;
-    if (!parseInt(idText, id)) return "bad control id \"" + idText + "\"";
-    out = dialog.find(id);
-    if (out == nullptr) return "no control " + idText + " in " + describe(dialog);
-    return {};
-}
-
-// Each action performs one script line on the open dialog and returns an
-// error text, or "" when it succeeded. `rest` is the line after the verb.
-
-// click ID | check ID 0|1
-std::string clickOrCheck(Dialog& dialog, const std::string& verb, const std::string& line) {
-    std::vector<std::string> words;
-    std::string rest;
-    const bool isCheck = verb == "check";
-    if (!splitWords(line, isCheck ? 1 : 0, words, rest) && isCheck) return "usage: check ID 0|1";
-    const std::string idText = isCheck ? words[0] : line;
-    Control* target = nullptr;
-    if (std::string error = findControl(dialog, idText, target); !error.empty()) return error;
-    std::string error;
-    if (!usable(*target, error)) return "cannot " + verb + " " + idText + ": " + error;
-    int state = 1;
-    if (isCheck && (!parseInt(rest, state) || (state != 0 && state != 1))) return "usage: check ID 0|1";
-    switch (target->kind()) {
-        case ControlKind::PushButton:
-            if (isCheck) return "control " + idText + " (push button) cannot be checked";
-            dialog.onCommand(target->id());
-            return {};
-        case ControlKind::CheckBox: {
-            auto* box = static_cast<CheckBox*>(target);
-            if (isCheck && box->checked() == (state == 1)) return {};
-            box->setChecked(!box->checked());
-            dialog.onCommand(target->id());
-            return {};
-        }
-        case ControlKind::RadioButton:
-            if (state == 0) return "a radio button cannot be unchecked by the user";
-            checkRadioInGroup(dialog.controls(), target->id());
-            dialog.onCommand(target->id());
-            return {};
-        default:
-            return "cannot " + verb + " control " + idText + " (" + controlKindName(target->kind()) + ")";
-    }
-}
-
-// select ID TEXT | type ID TEXT
-std::string selectOrType(Dialog& dialog, const std::string& verb, const std::string& line) {
-    std::vector<std::string> words;
-    std::string rest;
-    if (!splitWords(line, 1, words, rest)) return "usage: " + verb + " ID TEXT";
-    Control* target = nullptr;
-    if (std::string error = findControl(dialog, words[0], target); !error.empty()) return error;
-    std::string error;
-    if (!usable(*target, error)) return "cannot " + verb + " in " + words[0] + ": " + error;
-    if (verb == "select") {
-        auto* items = dynamic_cast<ItemControl*>(target);
-        if (items == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not a list";
-        const int index = items->findStringExact(rest);
-        if (index < 0) return "control " + words[0] + " has no entry \"" + rest + "\"";
-        items->setCurSel(index);
-        dialog.onSelChange(target->id());
-        return {};
-    }
-    auto* box = dynamic_cast<EditBox*>(target);
-    if (box == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not an edit box";
-    if (box->readOnly()) return "edit box " + words[0] + " is read-only";
-    box->setText(rest);
-    dialog.onEditChange(target->id());
-    return {};
-}
-
-// menu CMD | key NAME
-std::string menuOrKey(Dialog& dialog, const std::string& verb, const std::string& line) {
-    int command = 0;
-    if (verb == "key") {
-        const auto it = dialog.accelerators().find(line);
-        if (it == dialog.accelerators().end()) return "no accelerator \"" + line + "\" in " + describe(dialog);
-        command = it->second;
-    } else if (!parseInt(line, command)) {
-        return "bad command id \"" + line + "\"";
-    } else if (!dialog.hasCommand(command)) {
-        return "no menu or accelerator command " + line + " in " + describe(dialog);
-    }
-    dialog.onCommand(command);
-    return {};
-}
-
-// focus ROW COL | edit ROW COL TEXT
-std::string focusOrEdit(Dialog& dialog, const std::string& verb, const std::string& line) {
-    std::vector<std::string> words;
-    std::string rest;
-    const bool isEdit = verb == "edit";
-    if (!splitWords(line, isEdit ? 2 : 1, words, rest)) return "usage: " + verb + (isEdit ? " ROW COL TEXT" : " ROW COL");
-    if (!isEdit) words.push_back(rest);
-    int row = 0;
-    int column = 0;
-    if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
-    GridControl* grid = firstGrid(dialog);
-    if (grid == nullptr) return describe(dialog) + " has no grid";
-    std::string error;
-    if (!usable(*grid, error)) return "cannot use the grid: " + error;
-    if (!grid->validCell(row, column) || row < grid->fixedRowCount())
-        return "no editable cell " + words[0] + " " + words[1] + " in the grid";
-    grid->setFocusCell(row, column);
-    if (isEdit) {
-        if (!grid->editable()) return "the grid is read-only";
-        grid->setItemText(row, column, rest);
-        dialog.onGridEndEdit(grid->id(), row, column);
-    }
-    return {};
-}
-
-// close
-std::string closeBox(Dialog& dialog, const std::string&, const std::string&) {
-    dialog.onClose();
-    return {};
-}
-
-// expect ID enabled|disabled|visible|hidden|checked|unchecked
-// expect ID text TEXT | selected TEXT | items A|B|C
-std::string expectControl(Dialog& dialog, const std::string&, const std::string& line) {
-    std::vector<std::string> words;
-    std::string rest;
-    if (!splitWords(line, 2, words, rest) && !splitWords(line, 1, words, rest)) return "usage: expect ID WHAT [TEXT]";
-    if (words.size() == 1) words.push_back(rest), rest.clear();
-    Control* target = nullptr;
-    if (std::string error = findControl(dialog, words[0], target); !error.empty()) return error;
-    const std::string& what = words[1];
-    auto mismatch = [&](const std::string& actual) {
-        return "expectation failed: control " + words[0] + " " + what + (rest.empty() ? "" : " \"" + rest + "\"") +
-               ", found " + actual;
-    };
-    if (what == "enabled" || what == "disabled") {
-        return target->enabled() == (what == "enabled") ? std::string() : mismatch(target->enabled() ? "enabled" : "disabled");
-    }
-    if (what == "visible" || what == "hidden") {
-        return target->visible() == (what == "visible") ? std::string() : mismatch(target->visible() ? "visible" : "hidden");
-    }
-    if (what == "checked" || what == "unchecked") {
-        bool checked = false;
-        if (auto* box = dynamic_cast<CheckBox*>(target)) checked = box->checked();
-        else if (auto* radio = dynamic_cast<RadioButton*>(target)) checked = radio->checked();
-        else return "control " + words[0] + " cannot be checked";
-        return checked == (what == "checked") ? std::string() : mismatch(checked ? "checked" : "unchecked");
-    }
-    if (what == "text") return target->text() == rest ? std::string() : mismatch("\"" + target->text() + "\"");
-    auto* items = dynamic_cast<ItemControl*>(target);
-    if (items != nullptr && what == "selected") {
-        const std::string actual = items->hasSelection() ? "\"" + items->selectedText() + "\"" : "no selection";
-        return (items->hasSelection() && items->selectedText() == rest) ? std::string() : mismatch(actual);
-    }
-    if (items != nullptr && what == "items") {
-        std::string joined;
-        for (int i = 0; i < items->count(); ++i) joined += (i ? "|" : "") + items->itemText(i);
-        return joined == rest ? std::string() : mismatch("\"" + joined + "\"");
-    }
-    return "unknown expectation \"" + what + "\" for control " + words[0];
-}
-
-// expect-cell ROW COL TEXT: the text the user sees in a grid cell
-std::string expectCell(Dialog& dialog, const std::string&, const std::string& line) {
-    std::vector<std::string> words;
-    std::string rest;
-    if (!splitWords(line, 2, words, rest)) return "usage: expect-cell ROW COL TEXT";
-    int row = 0;
-    int column = 0;
-    if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
-    GridControl* grid = firstGrid(dialog);
-    if (grid == nullptr || !grid->validCell(row, column)) return "no cell " + words[0] + " " + words[1];
-    const std::string shown = grid->displayText(row, column);
-    return shown == rest ? std::string()
-                         : "expectation failed: cell " + words[0] + " " + words[1] + " shows \"" + shown + "\", not \"" + rest + "\"";
-}
-
-// Lines that belong to no open dialog.
-std::string newDialog(Dialog& dialog, const std::string&, const std::string&) {
-    return "a new dialog was expected, but " + describe(dialog) + " is still open";
-}
-std::string fileAnswer(Dialog&, const std::string&, const std::string&) { return "no save-file dialog is open"; }
-
-struct Action {
-    const char* verb;
-    std::string (*perform)(Dialog& dialog, const std::string& verb, const std::string& rest);
-};
-
-// Every verb a script line may start with while a dialog is open.
-const Action kActions[] = {
-    {"click", clickOrCheck},   {"check", clickOrCheck},        {"select", selectOrType},
-    {"type", selectOrType},    {"menu", menuOrKey},            {"key", menuOrKey},
-    {"focus", focusOrEdit},    {"edit", focusOrEdit},          {"close", closeBox},
-    {"expect", expectControl}, {"expect-cell", expectCell},    {"dialog", newDialog},
-    {"file", fileAnswer},
-};
-
 }  // namespace
 
 std::string withDefaultExtension(const std::string& path, const std::string& extension) {
@@ -263,7 +56,21 @@ std::string withDefaultExtension(const std::string& path, const std::string& ext
     return path + "." + extension;
 }
 
-ScriptToolkit::ScriptToolkit(const std::string& text, std::ostream& diagnostics) : diagnostics_(diagnostics) {
+ControlState modelState(const Control& control) {
+    ControlState state;
+    state.enabled = control.enabled();
+    state.visible = control.visible();
+    state.text = control.text();
+    if (const auto* box = dynamic_cast<const CheckBox*>(&control)) state.checked = box->checked();
+    if (const auto* radio = dynamic_cast<const RadioButton*>(&control)) state.checked = radio->checked();
+    if (const auto* items = dynamic_cast<const ItemControl*>(&control)) {
+        state.items = items->items();
+        state.selection = items->curSel();
+    }
+    return state;
+}
+
+ScriptRunner::ScriptRunner(const std::string& text, std::ostream& diagnostics) : diagnostics_(diagnostics) {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -289,59 +96,280 @@ std::optional<std::string> ScriptToolkit::readScriptFile(const std::string& path
     return content;
 }
 
-const ScriptToolkit::Line* ScriptToolkit::peek() const { return next_ < lines_.size() ? &lines_[next_] : nullptr; }
+const ScriptRunner::Line* ScriptRunner::peek() const { return next_ < lines_.size() ? &lines_[next_] : nullptr; }
 
-const ScriptToolkit::Line* ScriptToolkit::take() { return next_ < lines_.size() ? &lines_[next_++] : nullptr; }
+const ScriptRunner::Line* ScriptRunner::take() { return next_ < lines_.size() ? &lines_[next_++] : nullptr; }
 
-void ScriptToolkit::fail(const Line* line, const std::string& message) {
+void ScriptRunner::fail(const Line* line, const std::string& message) {
     failed_ = true;
     diagnostics_ << "setcalc: script";
     if (line != nullptr) diagnostics_ << " line " << line->number;
     diagnostics_ << ": " << message << "\n";
 }
 
-DialogResult ScriptToolkit::runModal(Dialog& dialog) {
+bool ScriptRunner::opening(const Dialog& dialog) {
     // An optional "dialog N" line asserts which dialog this is.
-    if (const Line* line = peek(); line != nullptr && line->verb == "dialog") {
-        take();
-        int expected = 0;
-        if (!parseInt(line->rest, expected)) {
-            fail(line, "bad dialog number \"" + line->rest + "\"; " + describe(dialog) + " cancelled");
-            return DialogResult::Cancel;
-        }
-        if (expected != dialog.resourceId()) {
-            fail(line, "expected dialog " + line->rest + " but " + describe(dialog) + " opened; it is cancelled");
-            return DialogResult::Cancel;
-        }
+    const Line* line = peek();
+    if (line == nullptr || line->verb != "dialog") return true;
+    take();
+    int expected = 0;
+    if (!parseInt(line->rest, expected)) {
+        fail(line, "bad dialog number \"" + line->rest + "\"; " + describe(dialog) + " cancelled");
+        return false;
     }
+    if (expected != dialog.resourceId()) {
+        fail(line, "expected dialog " + line->rest + " but " + describe(dialog) + " opened; it is cancelled");
+        return false;
+    }
+    return true;
+}
+
+void ScriptRunner::step(Dialog& dialog, ScriptActions& actions) {
+    const Line* line = take();
+    if (line == nullptr) {
+        fail(nullptr, "the script ended while " + describe(dialog) + " was open; it is cancelled");
+        dialog.endDialog(DialogResult::Cancel);
+        return;
+    }
+    const std::string error = perform(dialog, actions, *line);
+    if (!error.empty()) {
+        fail(line, error + "; " + describe(dialog) + " cancelled");
+        dialog.endDialog(DialogResult::Cancel);
+    }
+}
+
+ScriptToolkit::ScriptToolkit(const std::string& text, std::ostream& diagnostics)
+    : own_(std::in_place, text, diagnostics), runner_(&*own_), diagnostics_(diagnostics) {}
+
+ScriptToolkit::ScriptToolkit(ScriptRunner& runner, std::ostream& diagnostics)
+    : runner_(&runner), diagnostics_(diagnostics) {}
+
+DialogResult ScriptToolkit::runModal(Dialog& dialog) {
+    if (!runner_->opening(dialog)) return DialogResult::Cancel;
     dialog.attach(*this);
     dialog.onInitDialog();
-    while (!dialog.ended()) {
-        const Line* line = take();
-        if (line == nullptr) {
-            fail(nullptr, "the script ended while " + describe(dialog) + " was open; it is cancelled");
-            dialog.endDialog(DialogResult::Cancel);
-            break;
-        }
-        const std::string error = perform(dialog, *line);
-        if (!error.empty()) {
-            fail(line, error + "; " + describe(dialog) + " cancelled");
-            dialog.endDialog(DialogResult::Cancel);
-        }
-    }
+    while (!dialog.ended()) runner_->step(dialog, actions_);
     return dialog.result();
 }
 
-std::string ScriptToolkit::perform(Dialog& dialog, const Line& line) {
-    for (const Action& action : kActions) {
-        if (line.verb == action.verb) return action.perform(dialog, line.verb, line.rest);
+std::string ScriptRunner::perform(Dialog& dialog, ScriptActions& actions, const Line& line) {
+    const std::string& verb = line.verb;
+    std::vector<std::string> words;
+    std::string rest;
+
+    auto control = [&](const std::string& idText, Control*& out) -> std::string {
+        int id = 0;
+        if (!parseInt(idText, id)) return "bad control id \"" + idText + "\"";
+        out = dialog.find(id);
+        if (out == nullptr) return "no control " + idText + " in " + describe(dialog);
+        return {};
+    };
+    // The user can act only on what is shown and enabled.
+    auto usable = [&](const Control& target, std::string& error) {
+        const ControlState seen = actions.state(dialog, target);
+        if (!seen.visible) {
+            error = "control " + std::to_string(target.id()) + " is hidden";
+            return false;
+        }
+        if (!seen.enabled) {
+            error = "control " + std::to_string(target.id()) + " is disabled";
+            return false;
+        }
+        return true;
+    };
+
+    if (verb == "click" || verb == "check") {
+        const bool isCheck = verb == "check";
+        if (!splitWords(line.rest, isCheck ? 1 : 0, words, rest) && isCheck) return "usage: check ID 0|1";
+        const std::string idText = isCheck ? words[0] : line.rest;
+        Control* target = nullptr;
+        if (std::string error = control(idText, target); !error.empty()) return error;
+        std::string error;
+        if (!usable(*target, error)) return "cannot " + verb + " " + idText + ": " + error;
+        int state = 1;
+        if (isCheck && (!parseInt(rest, state) || (state != 0 && state != 1))) return "usage: check ID 0|1";
+        switch (target->kind()) {
+            case ControlKind::PushButton:
+                if (isCheck) return "control " + idText + " (push button) cannot be checked";
+                actions.click(dialog, *target);
+                return {};
+            case ControlKind::CheckBox:
+                if (isCheck && actions.state(dialog, *target).checked == (state == 1)) return {};
+                actions.click(dialog, *target);
+                return {};
+            case ControlKind::RadioButton:
+                if (state == 0) return "a radio button cannot be unchecked by the user";
+                actions.click(dialog, *target);
+                return {};
+            default:
+                return "cannot " + verb + " control " + idText + " (" + controlKindName(target->kind()) + ")";
+        }
     }
-    return "unknown action \"" + line.verb + "\"";
+
+    if (verb == "select" || verb == "type") {
+        if (!splitWords(line.rest, 1, words, rest)) return "usage: " + verb + " ID TEXT";
+        Control* target = nullptr;
+        if (std::string error = control(words[0], target); !error.empty()) return error;
+        std::string error;
+        if (!usable(*target, error)) return "cannot " + verb + " in " + words[0] + ": " + error;
+        if (verb == "select") {
+            auto* items = dynamic_cast<ItemControl*>(target);
+            if (items == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not a list";
+            const int index = items->findStringExact(rest);
+            if (index < 0) return "control " + words[0] + " has no entry \"" + rest + "\"";
+            actions.select(dialog, *items, index);
+            return {};
+        }
+        auto* box = dynamic_cast<EditBox*>(target);
+        if (box == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not an edit box";
+        if (box->readOnly()) return "edit box " + words[0] + " is read-only";
+        actions.type(dialog, *box, rest);
+        return {};
+    }
+
+    if (verb == "menu" || verb == "key") {
+        int command = 0;
+        std::string key;
+        if (verb == "key") {
+            const auto it = dialog.accelerators().find(line.rest);
+            if (it == dialog.accelerators().end()) return "no accelerator \"" + line.rest + "\" in " + describe(dialog);
+            command = it->second;
+            key = line.rest;
+        } else if (!parseInt(line.rest, command)) {
+            return "bad command id \"" + line.rest + "\"";
+        } else if (!dialog.hasCommand(command)) {
+            return "no menu or accelerator command " + line.rest + " in " + describe(dialog);
+        }
+        actions.command(dialog, command, key);
+        return {};
+    }
+
+    if (verb == "focus" || verb == "edit") {
+        const bool isEdit = verb == "edit";
+        if (!splitWords(line.rest, isEdit ? 2 : 1, words, rest)) return "usage: " + verb + (isEdit ? " ROW COL TEXT" : " ROW COL");
+        if (!isEdit) words.push_back(rest);
+        int row = 0;
+        int column = 0;
+        if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
+        GridControl* grid = firstGrid(dialog);
+        if (grid == nullptr) return describe(dialog) + " has no grid";
+        std::string error;
+        if (!usable(*grid, error)) return "cannot use the grid: " + error;
+        if (!grid->validCell(row, column) || row < grid->fixedRowCount())
+            return "no editable cell " + words[0] + " " + words[1] + " in the grid";
+        if (isEdit && !grid->editable()) {
+            actions.focusCell(dialog, *grid, row, column);
+            return "the grid is read-only";
+        }
+        if (isEdit) {
+            actions.editCell(dialog, *grid, row, column, rest);
+        } else {
+            actions.focusCell(dialog, *grid, row, column);
+        }
+        return {};
+    }
+
+    if (verb == "close") {
+        actions.close(dialog);
+        return {};
+    }
+
+    if (verb == "expect") {
+        // expect ID enabled|disabled|visible|hidden|checked|unchecked
+        // expect ID text TEXT | selected TEXT | items A|B|C
+        if (!splitWords(line.rest, 2, words, rest) && !splitWords(line.rest, 1, words, rest))
+            return "usage: expect ID WHAT [TEXT]";
+        if (words.size() == 1) words.push_back(rest), rest.clear();
+        Control* target = nullptr;
+        if (std::string error = control(words[0], target); !error.empty()) return error;
+        const ControlState seen = actions.state(dialog, *target);
+        const std::string& what = words[1];
+        auto mismatch = [&](const std::string& actual) {
+            return "expectation failed: control " + words[0] + " " + what + (rest.empty() ? "" : " \"" + rest + "\"") +
+                   ", found " + actual;
+        };
+        if (what == "enabled" || what == "disabled") {
+            return seen.enabled == (what == "enabled") ? std::string() : mismatch(seen.enabled ? "enabled" : "disabled");
+        }
+        if (what == "visible" || what == "hidden") {
+            return seen.visible == (what == "visible") ? std::string() : mismatch(seen.visible ? "visible" : "hidden");
+        }
+        if (what == "checked" || what == "unchecked") {
+            if (target->kind() != ControlKind::CheckBox && target->kind() != ControlKind::RadioButton)
+                return "control " + words[0] + " cannot be checked";
+            return seen.checked == (what == "checked") ? std::string() : mismatch(seen.checked ? "checked" : "unchecked");
+        }
+        if (what == "text") return seen.text == rest ? std::string() : mismatch("\"" + seen.text + "\"");
+        const bool isList = dynamic_cast<ItemControl*>(target) != nullptr;
+        const bool hasSelection = seen.selection >= 0 && seen.selection < static_cast<int>(seen.items.size());
+        if (isList && what == "selected") {
+            const std::string selected = hasSelection ? seen.items[static_cast<std::size_t>(seen.selection)] : std::string();
+            const std::string actual = hasSelection ? "\"" + selected + "\"" : "no selection";
+            return (hasSelection && selected == rest) ? std::string() : mismatch(actual);
+        }
+        if (isList && what == "items") {
+            std::string joined;
+            for (std::size_t i = 0; i < seen.items.size(); ++i) joined += (i ? "|" : "") + seen.items[i];
+            return joined == rest ? std::string() : mismatch("\"" + joined + "\"");
+        }
+        return "unknown expectation \"" + what + "\" for control " + words[0];
+    }
+
+    if (verb == "expect-cell") {
+        // expect-cell ROW COL TEXT: the text the user sees in a grid cell
+        if (!splitWords(line.rest, 2, words, rest)) return "usage: expect-cell ROW COL TEXT";
+        int row = 0;
+        int column = 0;
+        if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
+        GridControl* grid = firstGrid(dialog);
+        if (grid == nullptr || !grid->validCell(row, column)) return "no cell " + words[0] + " " + words[1];
+        const std::string shown = actions.cellText(dialog, *grid, row, column);
+        return shown == rest ? std::string()
+                             : "expectation failed: cell " + words[0] + " " + words[1] + " shows \"" + shown + "\", not \"" + rest + "\"";
+    }
+
+    if (verb == "dialog") return "a new dialog was expected, but " + describe(dialog) + " is still open";
+    if (verb == "file") return "no save-file dialog is open";
+    return "unknown action \"" + verb + "\"";
+}
+
+void ModelActions::click(Dialog& dialog, Control& control) {
+    if (auto* box = dynamic_cast<CheckBox*>(&control)) box->setChecked(!box->checked());
+    if (control.kind() == ControlKind::RadioButton) checkRadioInGroup(dialog.controls(), control.id());
+    dialog.onCommand(control.id());
+}
+
+void ModelActions::select(Dialog& dialog, ItemControl& control, int index) {
+    control.setCurSel(index);
+    dialog.onSelChange(control.id());
+}
+
+void ModelActions::type(Dialog& dialog, EditBox& box, const std::string& text) {
+    box.setText(text);
+    dialog.onEditChange(box.id());
+}
+
+void ModelActions::command(Dialog& dialog, int command, const std::string&) { dialog.onCommand(command); }
+
+void ModelActions::focusCell(Dialog&, GridControl& grid, int row, int column) { grid.setFocusCell(row, column); }
+
+void ModelActions::editCell(Dialog& dialog, GridControl& grid, int row, int column, const std::string& text) {
+    grid.setFocusCell(row, column);
+    grid.setItemText(row, column, text);
+    dialog.onGridEndEdit(grid.id(), row, column);
+}
+
+void ModelActions::close(Dialog& dialog) { dialog.onClose(); }
+
+ControlState ModelActions::state(const Dialog&, const Control& control) const { return modelState(control); }
+
+std::string ModelActions::cellText(const Dialog&, const GridControl& grid, int row, int column) const {
+    return grid.displayText(row, column);
 }
 
 void ScriptToolkit::messageBox(const std::string& text) { diagnostics_ << "message: " << text << "\n"; }
 
-std::optional<std::string> ScriptToolkit::saveFileDialog(const FileDialogOptions& options) {
+std::optional<std::string> ScriptRunner::fileAnswer() {
     const Line* line = take();
     if (line == nullptr) {
         fail(nullptr, "the script ended at a save-file dialog; it is cancelled");
@@ -352,10 +380,16 @@ std::optional<std::string> ScriptToolkit::saveFileDialog(const FileDialogOptions
         return std::nullopt;
     }
     if (line->rest == "cancel") return std::nullopt;
-    return withDefaultExtension(line->rest, options.defaultExtension);
+    return line->rest;
 }
 
-void ScriptToolkit::finish() {
+std::optional<std::string> ScriptToolkit::saveFileDialog(const FileDialogOptions& options) {
+    const std::optional<std::string> path = runner_->fileAnswer();
+    if (!path) return std::nullopt;
+    return withDefaultExtension(*path, options.defaultExtension);
+}
+
+void ScriptRunner::finish() {
     if (next_ < lines_.size()) {
         fail(&lines_[next_], std::to_string(lines_.size() - next_) + " script line(s) were never used");
         next_ = lines_.size();

@@ -12,6 +12,11 @@
 //   no-file NAME      a file that must not exist after the run
 // Every section's text is its lines, each ended by a line feed. A section
 // named with the suffix "-noeol" drops the last line feed.
+//
+// Arguments after the transcript go to setcalc before "--script" (the Qt runs
+// pass "--toolkit=qt"); Qt's own log lines ("qt: ...") are then left out of
+// standard error before it is compared. Without them setcalc runs with
+// "--toolkit=headless".
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,10 +105,14 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: transcript_runner SETCALC TRANSCRIPT\n";
+    if (argc < 3) {
+        std::cerr << "usage: transcript_runner SETCALC TRANSCRIPT [SETCALC-ARGS...]\n";
         return 2;
     }
+    std::vector<std::string> extra(argv + 3, argv + argc);
+    // Without a backend named, the headless one: a display in the test's
+    // environment must not open windows that nobody answers.
+    std::vector<std::string> backend = extra.empty() ? std::vector<std::string>{"--toolkit=headless"} : extra;
     const fs::path binary = fs::absolute(argv[1]);
     const fs::path transcript = fs::absolute(argv[2]);
     const std::vector<Section> sections = parse(readFile(transcript));
@@ -139,11 +148,14 @@ int main(int argc, char** argv) {
             !std::freopen(".stderr", "wb", stderr)) {
             _exit(126);
         }
+        std::vector<const char*> args{binary.c_str()};
+        for (const std::string& arg : backend) args.push_back(arg.c_str());
         if (hasScript) {
-            execl(binary.c_str(), binary.c_str(), "--script", ".script", static_cast<char*>(nullptr));
-        } else {
-            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+            args.push_back("--script");
+            args.push_back(".script");
         }
+        args.push_back(nullptr);
+        execv(binary.c_str(), const_cast<char* const*>(args.data()));
         _exit(127);
     }
     int waitStatus = 0;
@@ -151,7 +163,16 @@ int main(int argc, char** argv) {
     const int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
 
     const std::string out = readFile(dir / ".stdout");
-    const std::string err = readFile(dir / ".stderr");
+    std::string err = readFile(dir / ".stderr");
+    if (!extra.empty()) {
+        std::istringstream lines(err);
+        std::string line;
+        std::string kept;
+        while (std::getline(lines, line)) {
+            if (line.rfind("qt: ", 0) != 0) kept += line + "\n";
+        }
+        err = kept;
+    }
     int failures = 0;
     auto fail = [&](const std::string& what) {
         ++failures;
