@@ -782,9 +782,8 @@ std::optional<std::string> QtToolkit::saveFileDialog(const FileDialogOptions& op
     screenshot(files, "file");
     static_cast<QDialog&>(files).accept();
     QApplication::processEvents();
-    if (files.result() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
-        return withDefaultExtension(ss(files.selectedFiles().front()), options.defaultExtension);
-    }
+    // The path as the script wrote it, as the headless backend returns it: the
+    // dialog would make it absolute, and a script must give the same output on both.
     files.hide();
     return path;
 }
