@@ -152,182 +152,227 @@ DialogResult ScriptToolkit::runModal(Dialog& dialog) {
     return dialog.result();
 }
 
-std::string ScriptRunner::perform(Dialog& dialog, ScriptActions& actions, const Line& line) {
+namespace {
+
+// One scripted user action: its verb and the text after it.
+struct ActionLine {
+    const std::string& verb;
+    const std::string& rest;
+};
+
+std::string findControl(Dialog& dialog, const std::string& idText, Control*& out) {
+    int id = 0;
+    if (!parseInt(idText, id)) return "bad control id \"" + idText + "\"";
+    out = dialog.find(id);
+    if (out == nullptr) return "no control " + idText + " in " + describe(dialog);
+    return {};
+}
+
+// The user can act only on what is shown and enabled.
+bool usableControl(ScriptActions& actions, Dialog& dialog, const Control& target, std::string& error) {
+    const ControlState seen = actions.state(dialog, target);
+    if (!seen.visible) {
+        error = "control " + std::to_string(target.id()) + " is hidden";
+        return false;
+    }
+    if (!seen.enabled) {
+        error = "control " + std::to_string(target.id()) + " is disabled";
+        return false;
+    }
+    return true;
+}
+
+std::string performClick(Dialog& dialog, ScriptActions& actions, const ActionLine& line) {
     const std::string& verb = line.verb;
     std::vector<std::string> words;
     std::string rest;
-
-    auto control = [&](const std::string& idText, Control*& out) -> std::string {
-        int id = 0;
-        if (!parseInt(idText, id)) return "bad control id \"" + idText + "\"";
-        out = dialog.find(id);
-        if (out == nullptr) return "no control " + idText + " in " + describe(dialog);
-        return {};
-    };
-    // The user can act only on what is shown and enabled.
-    auto usable = [&](const Control& target, std::string& error) {
-        const ControlState seen = actions.state(dialog, target);
-        if (!seen.visible) {
-            error = "control " + std::to_string(target.id()) + " is hidden";
-            return false;
-        }
-        if (!seen.enabled) {
-            error = "control " + std::to_string(target.id()) + " is disabled";
-            return false;
-        }
-        return true;
-    };
-
-    if (verb == "click" || verb == "check") {
-        const bool isCheck = verb == "check";
-        if (!splitWords(line.rest, isCheck ? 1 : 0, words, rest) && isCheck) return "usage: check ID 0|1";
-        const std::string idText = isCheck ? words[0] : line.rest;
-        Control* target = nullptr;
-        if (std::string error = control(idText, target); !error.empty()) return error;
-        std::string error;
-        if (!usable(*target, error)) return "cannot " + verb + " " + idText + ": " + error;
-        int state = 1;
-        if (isCheck && (!parseInt(rest, state) || (state != 0 && state != 1))) return "usage: check ID 0|1";
-        switch (target->kind()) {
-            case ControlKind::PushButton:
-                if (isCheck) return "control " + idText + " (push button) cannot be checked";
-                actions.click(dialog, *target);
-                return {};
-            case ControlKind::CheckBox:
-                if (isCheck && actions.state(dialog, *target).checked == (state == 1)) return {};
-                actions.click(dialog, *target);
-                return {};
-            case ControlKind::RadioButton:
-                if (state == 0) return "a radio button cannot be unchecked by the user";
-                actions.click(dialog, *target);
-                return {};
-            default:
-                return "cannot " + verb + " control " + idText + " (" + controlKindName(target->kind()) + ")";
-        }
-    }
-
-    if (verb == "select" || verb == "type") {
-        if (!splitWords(line.rest, 1, words, rest)) return "usage: " + verb + " ID TEXT";
-        Control* target = nullptr;
-        if (std::string error = control(words[0], target); !error.empty()) return error;
-        std::string error;
-        if (!usable(*target, error)) return "cannot " + verb + " in " + words[0] + ": " + error;
-        if (verb == "select") {
-            auto* items = dynamic_cast<ItemControl*>(target);
-            if (items == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not a list";
-            const int index = items->findStringExact(rest);
-            if (index < 0) return "control " + words[0] + " has no entry \"" + rest + "\"";
-            actions.select(dialog, *items, index);
+    const bool isCheck = verb == "check";
+    if (!splitWords(line.rest, isCheck ? 1 : 0, words, rest) && isCheck) return "usage: check ID 0|1";
+    const std::string idText = isCheck ? words[0] : line.rest;
+    Control* target = nullptr;
+    if (std::string error = findControl(dialog, idText, target); !error.empty()) return error;
+    std::string error;
+    if (!usableControl(actions, dialog, *target, error)) return "cannot " + verb + " " + idText + ": " + error;
+    int state = 1;
+    if (isCheck && (!parseInt(rest, state) || (state != 0 && state != 1))) return "usage: check ID 0|1";
+    switch (target->kind()) {
+        case ControlKind::PushButton:
+            if (isCheck) return "control " + idText + " (push button) cannot be checked";
+            actions.click(dialog, *target);
             return {};
-        }
-        auto* box = dynamic_cast<EditBox*>(target);
-        if (box == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not an edit box";
-        if (box->readOnly()) return "edit box " + words[0] + " is read-only";
-        actions.type(dialog, *box, rest);
+        case ControlKind::CheckBox:
+            if (isCheck && actions.state(dialog, *target).checked == (state == 1)) return {};
+            actions.click(dialog, *target);
+            return {};
+        case ControlKind::RadioButton:
+            if (state == 0) return "a radio button cannot be unchecked by the user";
+            actions.click(dialog, *target);
+            return {};
+        default:
+            return "cannot " + verb + " control " + idText + " (" + controlKindName(target->kind()) + ")";
+    }
+}
+
+std::string performSelectOrType(Dialog& dialog, ScriptActions& actions, const ActionLine& line) {
+    const std::string& verb = line.verb;
+    std::vector<std::string> words;
+    std::string rest;
+    if (!splitWords(line.rest, 1, words, rest)) return "usage: " + verb + " ID TEXT";
+    Control* target = nullptr;
+    if (std::string error = findControl(dialog, words[0], target); !error.empty()) return error;
+    std::string error;
+    if (!usableControl(actions, dialog, *target, error)) return "cannot " + verb + " in " + words[0] + ": " + error;
+    if (verb == "select") {
+        auto* items = dynamic_cast<ItemControl*>(target);
+        if (items == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not a list";
+        const int index = items->findStringExact(rest);
+        if (index < 0) return "control " + words[0] + " has no entry \"" + rest + "\"";
+        actions.select(dialog, *items, index);
         return {};
     }
+    auto* box = dynamic_cast<EditBox*>(target);
+    if (box == nullptr) return "control " + words[0] + " (" + controlKindName(target->kind()) + ") is not an edit box";
+    if (box->readOnly()) return "edit box " + words[0] + " is read-only";
+    actions.type(dialog, *box, rest);
+    return {};
+}
 
-    if (verb == "menu" || verb == "key") {
-        int command = 0;
-        std::string key;
-        if (verb == "key") {
-            const auto it = dialog.accelerators().find(line.rest);
-            if (it == dialog.accelerators().end()) return "no accelerator \"" + line.rest + "\" in " + describe(dialog);
-            command = it->second;
-            key = line.rest;
-        } else if (!parseInt(line.rest, command)) {
-            return "bad command id \"" + line.rest + "\"";
-        } else if (!dialog.hasCommand(command)) {
-            return "no menu or accelerator command " + line.rest + " in " + describe(dialog);
-        }
-        actions.command(dialog, command, key);
-        return {};
+std::string performMenuOrKey(Dialog& dialog, ScriptActions& actions, const ActionLine& line) {
+    const std::string& verb = line.verb;
+    int command = 0;
+    std::string key;
+    if (verb == "key") {
+        const auto it = dialog.accelerators().find(line.rest);
+        if (it == dialog.accelerators().end()) return "no accelerator \"" + line.rest + "\" in " + describe(dialog);
+        command = it->second;
+        key = line.rest;
+    } else if (!parseInt(line.rest, command)) {
+        return "bad command id \"" + line.rest + "\"";
+    } else if (!dialog.hasCommand(command)) {
+        return "no menu or accelerator command " + line.rest + " in " + describe(dialog);
     }
+    actions.command(dialog, command, key);
+    return {};
+}
 
-    if (verb == "focus" || verb == "edit") {
-        const bool isEdit = verb == "edit";
-        if (!splitWords(line.rest, isEdit ? 2 : 1, words, rest)) return "usage: " + verb + (isEdit ? " ROW COL TEXT" : " ROW COL");
-        if (!isEdit) words.push_back(rest);
-        int row = 0;
-        int column = 0;
-        if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
-        GridControl* grid = firstGrid(dialog);
-        if (grid == nullptr) return describe(dialog) + " has no grid";
-        std::string error;
-        if (!usable(*grid, error)) return "cannot use the grid: " + error;
-        if (!grid->validCell(row, column) || row < grid->fixedRowCount())
-            return "no editable cell " + words[0] + " " + words[1] + " in the grid";
-        if (isEdit && !grid->editable()) {
-            actions.focusCell(dialog, *grid, row, column);
-            return "the grid is read-only";
-        }
-        if (isEdit) {
-            actions.editCell(dialog, *grid, row, column, rest);
-        } else {
-            actions.focusCell(dialog, *grid, row, column);
-        }
-        return {};
+std::string performFocusOrEdit(Dialog& dialog, ScriptActions& actions, const ActionLine& line) {
+    const std::string& verb = line.verb;
+    std::vector<std::string> words;
+    std::string rest;
+    const bool isEdit = verb == "edit";
+    if (!splitWords(line.rest, isEdit ? 2 : 1, words, rest)) return "usage: " + verb + (isEdit ? " ROW COL TEXT" : " ROW COL");
+    if (!isEdit) words.push_back(rest);
+    int row = 0;
+    int column = 0;
+    if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
+    GridControl* grid = firstGrid(dialog);
+    if (grid == nullptr) return describe(dialog) + " has no grid";
+    std::string error;
+    if (!usableControl(actions, dialog, *grid, error)) return "cannot use the grid: " + error;
+    if (!grid->validCell(row, column) || row < grid->fixedRowCount())
+        return "no editable cell " + words[0] + " " + words[1] + " in the grid";
+    if (isEdit && !grid->editable()) {
+        actions.focusCell(dialog, *grid, row, column);
+        return "the grid is read-only";
     }
-
-    if (verb == "close") {
-        actions.close(dialog);
-        return {};
+    if (isEdit) {
+        actions.editCell(dialog, *grid, row, column, rest);
+    } else {
+        actions.focusCell(dialog, *grid, row, column);
     }
+    return {};
+}
 
-    if (verb == "expect") {
-        // expect ID enabled|disabled|visible|hidden|checked|unchecked
-        // expect ID text TEXT | selected TEXT | items A|B|C
-        if (!splitWords(line.rest, 2, words, rest) && !splitWords(line.rest, 1, words, rest))
-            return "usage: expect ID WHAT [TEXT]";
-        if (words.size() == 1) words.push_back(rest), rest.clear();
-        Control* target = nullptr;
-        if (std::string error = control(words[0], target); !error.empty()) return error;
-        const ControlState seen = actions.state(dialog, *target);
-        const std::string& what = words[1];
-        auto mismatch = [&](const std::string& actual) {
-            return "expectation failed: control " + words[0] + " " + what + (rest.empty() ? "" : " \"" + rest + "\"") +
-                   ", found " + actual;
-        };
-        if (what == "enabled" || what == "disabled") {
-            return seen.enabled == (what == "enabled") ? std::string() : mismatch(seen.enabled ? "enabled" : "disabled");
-        }
-        if (what == "visible" || what == "hidden") {
-            return seen.visible == (what == "visible") ? std::string() : mismatch(seen.visible ? "visible" : "hidden");
-        }
-        if (what == "checked" || what == "unchecked") {
-            if (target->kind() != ControlKind::CheckBox && target->kind() != ControlKind::RadioButton)
-                return "control " + words[0] + " cannot be checked";
-            return seen.checked == (what == "checked") ? std::string() : mismatch(seen.checked ? "checked" : "unchecked");
-        }
-        if (what == "text") return seen.text == rest ? std::string() : mismatch("\"" + seen.text + "\"");
-        const bool isList = dynamic_cast<ItemControl*>(target) != nullptr;
-        const bool hasSelection = seen.selection >= 0 && seen.selection < static_cast<int>(seen.items.size());
-        if (isList && what == "selected") {
-            const std::string selected = hasSelection ? seen.items[static_cast<std::size_t>(seen.selection)] : std::string();
-            const std::string actual = hasSelection ? "\"" + selected + "\"" : "no selection";
-            return (hasSelection && selected == rest) ? std::string() : mismatch(actual);
-        }
-        if (isList && what == "items") {
-            std::string joined;
-            for (std::size_t i = 0; i < seen.items.size(); ++i) joined += (i ? "|" : "") + seen.items[i];
-            return joined == rest ? std::string() : mismatch("\"" + joined + "\"");
-        }
-        return "unknown expectation \"" + what + "\" for control " + words[0];
+std::string performClose(Dialog& dialog, ScriptActions& actions, const ActionLine& /*line*/) {
+    actions.close(dialog);
+    return {};
+}
+
+std::string performExpect(Dialog& dialog, ScriptActions& actions, const ActionLine& line) {
+    std::vector<std::string> words;
+    std::string rest;
+    // expect ID enabled|disabled|visible|hidden|checked|unchecked
+    // expect ID text TEXT | selected TEXT | items A|B|C
+    if (!splitWords(line.rest, 2, words, rest) && !splitWords(line.rest, 1, words, rest))
+        return "usage: expect ID WHAT [TEXT]";
+    if (words.size() == 1) words.push_back(rest), rest.clear();
+    Control* target = nullptr;
+    if (std::string error = findControl(dialog, words[0], target); !error.empty()) return error;
+    const ControlState seen = actions.state(dialog, *target);
+    const std::string& what = words[1];
+    auto mismatch = [&](const std::string& actual) {
+        return "expectation failed: control " + words[0] + " " + what + (rest.empty() ? "" : " \"" + rest + "\"") +
+               ", found " + actual;
+    };
+    if (what == "enabled" || what == "disabled") {
+        return seen.enabled == (what == "enabled") ? std::string() : mismatch(seen.enabled ? "enabled" : "disabled");
     }
-
-    if (verb == "expect-cell") {
-        // expect-cell ROW COL TEXT: the text the user sees in a grid cell
-        if (!splitWords(line.rest, 2, words, rest)) return "usage: expect-cell ROW COL TEXT";
-        int row = 0;
-        int column = 0;
-        if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
-        GridControl* grid = firstGrid(dialog);
-        if (grid == nullptr || !grid->validCell(row, column)) return "no cell " + words[0] + " " + words[1];
-        const std::string shown = actions.cellText(dialog, *grid, row, column);
-        return shown == rest ? std::string()
-                             : "expectation failed: cell " + words[0] + " " + words[1] + " shows \"" + shown + "\", not \"" + rest + "\"";
+    if (what == "visible" || what == "hidden") {
+        return seen.visible == (what == "visible") ? std::string() : mismatch(seen.visible ? "visible" : "hidden");
     }
+    if (what == "checked" || what == "unchecked") {
+        if (target->kind() != ControlKind::CheckBox && target->kind() != ControlKind::RadioButton)
+            return "control " + words[0] + " cannot be checked";
+        return seen.checked == (what == "checked") ? std::string() : mismatch(seen.checked ? "checked" : "unchecked");
+    }
+    if (what == "text") return seen.text == rest ? std::string() : mismatch("\"" + seen.text + "\"");
+    const bool isList = dynamic_cast<ItemControl*>(target) != nullptr;
+    const bool hasSelection = seen.selection >= 0 && seen.selection < static_cast<int>(seen.items.size());
+    if (isList && what == "selected") {
+        const std::string selected = hasSelection ? seen.items[static_cast<std::size_t>(seen.selection)] : std::string();
+        const std::string actual = hasSelection ? "\"" + selected + "\"" : "no selection";
+        return (hasSelection && selected == rest) ? std::string() : mismatch(actual);
+    }
+    if (isList && what == "items") {
+        std::string joined;
+        for (std::size_t i = 0; i < seen.items.size(); ++i) joined += (i ? "|" : "") + seen.items[i];
+        return joined == rest ? std::string() : mismatch("\"" + joined + "\"");
+    }
+    return "unknown expectation \"" + what + "\" for control " + words[0];
+}
 
+std::string performExpectCell(Dialog& dialog, ScriptActions& actions, const ActionLine& line) {
+    std::vector<std::string> words;
+    std::string rest;
+    // expect-cell ROW COL TEXT: the text the user sees in a grid cell
+    if (!splitWords(line.rest, 2, words, rest)) return "usage: expect-cell ROW COL TEXT";
+    int row = 0;
+    int column = 0;
+    if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
+    GridControl* grid = firstGrid(dialog);
+    if (grid == nullptr || !grid->validCell(row, column)) return "no cell " + words[0] + " " + words[1];
+    const std::string shown = actions.cellText(dialog, *grid, row, column);
+    return shown == rest ? std::string()
+                         : "expectation failed: cell " + words[0] + " " + words[1] + " shows \"" + shown + "\", not \"" + rest + "\"";
+}
+
+struct Action {
+    const char* verb;
+    std::string (*perform)(Dialog&, ScriptActions&, const ActionLine&);
+};
+
+// Every verb a script may use while a dialog is open.
+constexpr Action kActions[] = {
+    {"click", performClick},
+    {"check", performClick},
+    {"select", performSelectOrType},
+    {"type", performSelectOrType},
+    {"menu", performMenuOrKey},
+    {"key", performMenuOrKey},
+    {"focus", performFocusOrEdit},
+    {"edit", performFocusOrEdit},
+    {"close", performClose},
+    {"expect", performExpect},
+    {"expect-cell", performExpectCell},
+};
+
+}  // namespace
+
+std::string ScriptRunner::perform(Dialog& dialog, ScriptActions& actions, const Line& line) {
+    const std::string& verb = line.verb;
+    for (const Action& action : kActions) {
+        if (verb == action.verb) return action.perform(dialog, actions, ActionLine{line.verb, line.rest});
+    }
     if (verb == "dialog") return "a new dialog was expected, but " + describe(dialog) + " is still open";
     if (verb == "file") return "no save-file dialog is open";
     return "unknown action \"" + verb + "\"";
