@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
 
 #include "analysis/solution_measures.h"
 #include "analysis/solution_terms.h"
 #include "analysis/truth_table_dialog.h"
+#include "core/atomic_file.h"
 #include "core/format.h"
 #include "relations/combinations.h"
 #include "relations/sub_super_solution_dialog.h"
@@ -102,11 +102,8 @@ void writeSubSuperReport(std::ostream& out, const std::string& outcome, const ui
 }
 
 bool writeGridCsvFile(const std::string& path, const ui::GridControl& grid) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    writeGridRows(grid, file);
-    file.close();
-    return !file.fail();
+    // All or nothing: a failed save never leaves a truncated file behind.
+    return static_cast<bool>(writeFileAtomically(path, [&](std::ostream& out) { writeGridRows(grid, out); }));
 }
 
 void runSubsetSupersetCommand(DataSet& data, ui::Toolkit& toolkit, std::ostream& out, std::ostream& diagnostics) {
