@@ -182,7 +182,7 @@ bool usableControl(ScriptActions& actions, Dialog& dialog, const Control& target
     return true;
 }
 
-std::string performClick(Dialog& dialog, ScriptActions& actions, const ActionLine& line) {
+std::string performClickOrCheck(Dialog& dialog, ScriptActions& actions, const ActionLine& line) {
     const std::string& verb = line.verb;
     std::vector<std::string> words;
     std::string rest;
@@ -353,8 +353,8 @@ struct Action {
 
 // Every verb a script may use while a dialog is open.
 constexpr Action kActions[] = {
-    {"click", performClick},
-    {"check", performClick},
+    {"click", performClickOrCheck},
+    {"check", performClickOrCheck},
     {"select", performSelectOrType},
     {"type", performSelectOrType},
     {"menu", performMenuOrKey},
