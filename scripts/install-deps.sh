@@ -11,7 +11,7 @@ packages+=(tcllib dpkg-dev file man-db)
 packages+=(pkg-config tcl-dev tk-dev libcairo2-dev libpango1.0-dev libcups2-dev
            cups cups-client printer-driver-cups-pdf xvfb poppler-utils fonts-dejavu-core)
 # The Qt dialogs, and the private display and key events their tests use.
-packages+=(qt6-base-dev xvfb xdotool)
+packages+=(qt6-base-dev libxcb1-dev xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     }
 
     const bool display = ui::displayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    const ui::ToolkitChoice requested = choice;
     choice = ui::resolveToolkitChoice(choice, kQtBuilt, display);
     if (choice == ui::ToolkitChoice::Qt && !kQtBuilt) {
         std::cerr << "setcalc: --toolkit=qt: this setcalc was built without Qt\n";
@@ -116,6 +117,19 @@ int main(int argc, char** argv) {
         std::cerr << "setcalc: --toolkit=qt: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n";
         return 2;
     }
+#ifdef SETCALC_HAVE_QT
+    if (choice == ui::ToolkitChoice::Qt) {
+        std::string reason;
+        if (!ui::QtToolkit::displayReachable(reason)) {
+            if (requested == ui::ToolkitChoice::Qt) {
+                std::cerr << "setcalc: --toolkit=qt: " << reason << "\n";
+                return 2;
+            }
+            std::cerr << "setcalc: " << reason << "; dialogs run without windows\n";
+            choice = ui::ToolkitChoice::Headless;
+        }
+    }
+#endif
 
     std::optional<ui::ScriptRunner> script;
     if (scriptPath) {

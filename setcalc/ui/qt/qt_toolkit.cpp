@@ -34,9 +34,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
+
+#include <xcb/xcb.h>
 
 #include "ui/qt/dialog_templates.h"
 
@@ -690,6 +694,20 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const int id = grid_.id();
     QTimer::singleShot(0, window, [window, id, row, column] { window->gridEdited(id, row, column); });
     return true;
+}
+
+bool QtToolkit::displayReachable(std::string& reason) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0) return true;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((platform == nullptr || *platform == '\0') && wayland != nullptr && *wayland != '\0') return true;
+    const char* display = std::getenv("DISPLAY");
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (error == 0) return true;
+    reason = std::string("cannot open display \"") + (display != nullptr ? display : "") + "\"";
+    return false;
 }
 
 QtToolkit::QtToolkit(ScriptRunner* script, std::ostream& diagnostics) : script_(script), diagnostics_(diagnostics) {

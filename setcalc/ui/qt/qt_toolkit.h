@@ -24,6 +24,11 @@ public:
     // Starts Qt on the display. `script` (may be null, else it must outlive
     // the toolkit) answers the dialogs; `diagnostics` receives message texts.
     QtToolkit(ScriptRunner* script, std::ostream& diagnostics);
+    // Qt ends the whole process when it cannot open its display, so the
+    // caller asks first: false, with the reason in `reason`, when the X
+    // server named by DISPLAY does not answer. Wayland and Qt's display-less
+    // platforms (QT_QPA_PLATFORM) are left to Qt.
+    static bool displayReachable(std::string& reason);
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
