@@ -27,4 +27,16 @@ man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null | grep -q -- '--ex
 report=$("$prefix/bin/setcalc-analyse" "$source/examples/regions.csv" --outcome SURVIVAL --consistency 0.85)
 grep -q 'M1: INDUSTRY → SURVIVAL' <<<"$report" || fail "unexpected report from the installed programs:
 $report"
+# The Inkwell package, when the build made it: its library and index under
+# lib/tcltk, where TCLLIBPATH (or, for /usr and /usr/local, Tcl's own package
+# path) finds it. Loading it needs Tk and a display: install/inkwell does that.
+if [ -e "$build/inkwell/Inkwell1.1/pkgIndex.tcl" ]; then
+  for f in lib/tcltk/Inkwell1.1/libinkwell1.1.so lib/tcltk/Inkwell1.1/pkgIndex.tcl; do
+    [ -e "$prefix/$f" ] || fail "$f is not installed"
+  done
+  found=$(echo 'catch {package require NoSuchPackage}; puts [package ifneeded Inkwell 1.1]' |
+          TCLLIBPATH="$prefix/lib/tcltk" tclsh)
+  grep -q "$prefix/lib/tcltk/Inkwell1.1/libinkwell1.1.so" <<<"$found" ||
+    fail "tclsh does not find the installed Inkwell through TCLLIBPATH: $found"
+fi
 echo "install into a temporary prefix: all checks passed"
