@@ -19,7 +19,18 @@ export PATH=/usr/bin:/bin
 "$prefix/bin/setcalc" -h | grep -q 'setcalc(1)' || fail "setcalc -h does not name the man page"
 "$prefix/bin/setcalc" --help | grep -q 'man setcalc' || fail "setcalc --help does not name the man page"
 man -l "$prefix/share/man/man1/setcalc.1" 2>/dev/null | grep -q 'DIALOG SCRIPTS' || fail "setcalc.1 has no dialog script section"
-man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null | grep -q -- '--expect' || fail "setcalc-analyse.1 lacks --expect"
+# Every option of the usage text is in the man page and in an example of both.
+manpage=$(man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null)
+usage=$("$prefix/bin/setcalc-analyse" --help)
+examples=$(sed -n '/^EXAMPLES/,/^SEE ALSO/p' <<<"$manpage")
+helpExamples=$(sed -n '/^Examples:/,$p' <<<"$usage")
+options=$(grep -oE '^  +--[a-z-]+( \| --[a-z-]+)?' <<<"$usage" | grep -oE -- '--[a-z-]+')
+[ "$(wc -l <<<"$options")" -ge 15 ] || fail "the usage text lists too few options: $options"
+for option in $options; do
+  grep -q -- "$option" <<<"$manpage" || fail "setcalc-analyse.1 does not document $option"
+  grep -q -- "$option" <<<"$examples" || fail "no example in setcalc-analyse.1 uses $option"
+  [ "$option" = --help ] || grep -q -- "$option" <<<"$helpExamples" || fail "no example in --help uses $option"
+done
 
 # The installed front end finds the installed engine beside it. The example's
 # coded table gives the parsimonious solution INDUSTRY (hand minimisation in
