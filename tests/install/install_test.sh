@@ -19,7 +19,15 @@ export PATH=/usr/bin:/bin
 "$prefix/bin/setcalc" -h | grep -q 'setcalc(1)' || fail "setcalc -h does not name the man page"
 "$prefix/bin/setcalc" --help | grep -q 'man setcalc' || fail "setcalc --help does not name the man page"
 man -l "$prefix/share/man/man1/setcalc.1" 2>/dev/null | grep -q 'DIALOG SCRIPTS' || fail "setcalc.1 has no dialog script section"
-# Every option of the usage text is in the man page and in an example of both.
+# Every option of the usage texts is in the man page and in an example of both.
+engineManpage=$(man -l "$prefix/share/man/man1/setcalc.1" 2>/dev/null)
+engineUsage=$("$prefix/bin/setcalc" --help)
+engineExamples=$(sed -n '/^EXAMPLES/,/^EXIT STATUS/p' <<<"$engineManpage")
+for option in $(grep -oE -- '--[a-z]+' <<<"$(sed -n '/^  *-/p' <<<"$engineUsage")" | sort -u); do
+  grep -q -- "$option" <<<"$engineManpage" || fail "setcalc.1 does not document $option"
+  grep -q -- "$option" <<<"$engineExamples" || fail "no example in setcalc.1 uses $option"
+  [ "$option" = --help ] || grep -q -- "setcalc.*$option" <<<"$(sed -n '/^Examples:/,$p' <<<"$engineUsage")" || fail "no example in setcalc --help uses $option"
+done
 manpage=$(man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null)
 usage=$("$prefix/bin/setcalc-analyse" --help)
 examples=$(sed -n '/^EXAMPLES/,/^SEE ALSO/p' <<<"$manpage")
