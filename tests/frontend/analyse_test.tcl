@@ -357,56 +357,57 @@ proc combinations {literals} {
     return $result
 }
 
-set report [runJson $crisp --outcome Y --conditions A,~B,C --subsuper --coincidence]
-if {$report ne {}} {
+# The subset/superset rows of a JSON report against every conjunction of
+# `literals`, measured here over the complete cases.
+proc checkSubSuper {title report cases outcome literals} {
     set rows [dict get $report subsuper]
     set printed [dict create]
     set previous 99
     foreach row $rows {
         dict set printed [dict get $row term] $row
         set size [llength [split [dict get $row term] *]]
-        check "subsuper: the most literals first" [expr {$size <= $previous}] "([dict get $row term])"
+        check "$title subsuper: the most literals first" [expr {$size <= $previous}] "([dict get $row term])"
         set previous $size
     }
-    set expected [lmap c [combinations {A ~B C}] {join $c *}]
-    check "subsuper: seven conjunctions" [expr {[lsort [dict keys $printed]] eq [lsort $expected]}] "([dict keys $printed])"
+    set expected [lmap c [combinations $literals] {join $c *}]
+    check "$title subsuper: every conjunction" [expr {[lsort [dict keys $printed]] eq [lsort $expected]}] "([dict keys $printed])"
     set y 0.0
-    foreach case $crispCases {
-        set y [expr {$y + [literalValue $case Y]}]
+    foreach case $cases {
+        set y [expr {$y + [literalValue $case $outcome]}]
     }
     foreach term $expected {
         if {![dict exists $printed $term]} continue
         set sx 0.0
         set sxy 0.0
-        foreach case $crispCases {
+        foreach case $cases {
             set x [termMembership $term $case]
             set sx [expr {$sx + $x}]
-            set sxy [expr {$sxy + min($x, [literalValue $case Y])}]
+            set sxy [expr {$sxy + min($x, [literalValue $case $outcome])}]
         }
         set consistency [f32 [expr {$sxy / $sx}]]
         set coverage [f32 [expr {$sxy / $y}]]
         set combined [expr {sqrt([calibrate [f32 [expr {$consistency ** 3}]]] * $coverage)}]
         set row [dict get $printed $term]
-        check "subsuper $term" [expr {[close6 [dict get $row consistency] $consistency] && [close6 [dict get $row coverage] $coverage]
-                                      && [close6 [dict get $row combined] $combined]}] "($row, expected $consistency $coverage $combined)"
+        check "$title subsuper $term" [expr {[close6 [dict get $row consistency] $consistency] && [close6 [dict get $row coverage] $coverage]
+                                             && [close6 [dict get $row combined] $combined]}] "($row, expected $consistency $coverage $combined)"
     }
+}
 
-    # Coincidence of the outcome and the conditions: each combination over
-    # the cases complete in its own columns (Hale lacks A, Ives lacks Y).
-    set allCases $crispCases
-    lappend allCases [dict create name Hale B 1 C 1 Y 1] [dict create name Ives A 1 B 1 C 0]
+# The coincidence rows of a JSON report against every combination of two or
+# more of `literals`, each over the cases that have all its columns.
+proc checkCoincidence {title report cases literals} {
     set printed [dict create]
     foreach item [dict get $report coincidence] {
         dict set printed [lsort [dict get $item sets]] [dict get $item coincidence]
     }
-    set expected [lsearch -all -inline -regexp [combinations {Y A ~B C}] { }]
-    check "coincidence: eleven combinations" [expr {[lsort [dict keys $printed]] eq [lsort [lmap c $expected {lsort $c}]]}] "([dict keys $printed])"
+    set expected [lsearch -all -inline -regexp [combinations $literals] { }]
+    check "$title coincidence: every combination" [expr {[lsort [dict keys $printed]] eq [lsort [lmap c $expected {lsort $c}]]}] "([dict keys $printed])"
     set sizes [lmap item [dict get $report coincidence] {llength [dict get $item sets]}]
-    check "coincidence: the largest first" [expr {$sizes eq [lsort -integer -decreasing $sizes]}] "($sizes)"
+    check "$title coincidence: the largest first" [expr {$sizes eq [lsort -integer -decreasing $sizes]}] "($sizes)"
     foreach combination $expected {
         set low 0.0
         set high 0.0
-        foreach case $allCases {
+        foreach case $cases {
             set values {}
             foreach literal $combination {
                 if {![dict exists $case [string trimleft $literal ~]]} {
@@ -420,10 +421,20 @@ if {$report ne {}} {
             set high [expr {$high + [tcl::mathfunc::max 0.0 {*}$values]}]
         }
         set key [lsort $combination]
-        check "coincidence of $combination" [expr {[dict exists $printed $key]
-                                                   && abs([dict get $printed $key] - $low / $high) <= 5e-6}] \
+        check "$title coincidence of $combination" [expr {[dict exists $printed $key]
+                                                          && abs([dict get $printed $key] - $low / $high) <= 5e-6}] \
             "(printed [expr {[dict exists $printed $key] ? [dict get $printed $key] : "none"}], expected [expr {$low / $high}])"
     }
+}
+
+set report [runJson $crisp --outcome Y --conditions A,~B,C --subsuper --coincidence]
+if {$report ne {}} {
+    checkSubSuper crisp $report $crispCases Y {A ~B C}
+    # Hale lacks A and Ives lacks Y: each counts in the combinations without them.
+    set allCases $crispCases
+    lappend allCases [dict create name Hale B 1 C 1 Y 1] [dict create name Ives A 1 B 1 C 0]
+    check "crisp coincidence: eleven combinations" [expr {[llength [dict get $report coincidence]] == 11}]
+    checkCoincidence crisp $report $allCases {Y A ~B C}
 }
 lassign [run $crisp --outcome Y --subsuper --coincidence --report markdown] status text err
 check "markdown: subset/superset and coincidence sections" [expr {$status == 0 && [string first "## Subsets and supersets" $text] >= 0
@@ -494,6 +505,17 @@ if {$report ne {}} {
     check "no solution" [expr {[dict get $report solutions complex terms] eq {} && [dict exists $report solutions complex note]
                                && [dict get $report solutions intermediate formula] eq "null"}]
 }
+
+# A negated outcome in both, fuzzy scores; case g lacks P.
+set report [runJson $fuzzy --outcome ~Z --subsuper --coincidence]
+if {$report ne {}} {
+    checkSubSuper fuzzy $report $fuzzyCases ~Z {P Q}
+    set allCases $fuzzyCases
+    lappend allCases [dict create name g Q 0.5 Z 0.5]
+    checkCoincidence fuzzy $report $allCases {~Z P Q}
+}
+lassign [run $fuzzy --outcome Z --coincidence --conditions P,Q] status out err
+check "coincidence in the text report" [expr {$status == 0 && [regexp {\nSet coincidence\n +sets +coincidence\n +Z, P, Q +0\.[0-9]+\n} $out]}] "($err)\n$out"
 
 # --- bad input: one line, status 1 ---------------------------------------------------
 
