@@ -10,9 +10,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/setcalc.1 ${PROJECT_SOURCE_DIR}/doc/setc
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT setcalc)
 
 # --- Inkwell ---------------------------------------------------------------
-# The Inkwell Tcl package installs here, beside the programs, once it is part
-# of the tree (its library and pkgIndex.tcl under a Tcl package directory),
-# and the package then also depends on what Inkwell links (Tk).
+# inkwell/CMakeLists.txt installs the Tcl package (libinkwell1.1.so and its
+# pkgIndex.tcl) into lib/tcltk/Inkwell1.1: /usr/lib/tcltk and
+# /usr/local/lib/tcltk are on Debian's tcl_pkgPath, so `package require
+# Inkwell` finds it with no set-up. dpkg-shlibdeps names the Cairo, Pango and
+# CUPS libraries it links; Tk, which it reaches through the stubs, is named here.
+set(SETCALC_INKWELL_DEPENDS "")
+if(SETCALC_BUILD_INKWELL)
+  set(SETCALC_INKWELL_DEPENDS ", tk (>= 8.6)")
+endif()
 # --- end of Inkwell -----------------------------------------------------------
 
 set(CPACK_PACKAGE_NAME setcalc)
@@ -27,8 +33,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# setcalc's own libraries come from dpkg-shlibdeps; setcalc-analyse is a Tcl program.
+# The libraries setcalc and Inkwell link come from dpkg-shlibdeps; setcalc-analyse is a Tcl program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "tcl (>= 8.6)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tcl (>= 8.6)${SETCALC_INKWELL_DEPENDS}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

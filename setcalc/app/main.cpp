@@ -40,7 +40,13 @@ const char* const kUsage =
     "\n"
     "The protocol, the command language and the dialog script are described in\n"
     "setcalc(1) (\"man setcalc\"). To analyse a CSV file in one command, use\n"
-    "setcalc-analyse(1).\n";
+    "setcalc-analyse(1).\n"
+    "\n"
+    "Examples:\n"
+    "  setcalc --script answers.script < session.txt\n"
+    "  setcalc --toolkit=headless < session.txt\n"
+    "  setcalc --toolkit=qt --script answers.script --screenshots shots < session.txt\n"
+    "  setcalc --version\n";
 
 #ifdef SETCALC_HAVE_QT
 constexpr bool kQtBuilt = true;

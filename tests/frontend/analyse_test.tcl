@@ -258,7 +258,7 @@ if {$report ne {}} {
 lassign [run $crisp --outcome Y --conditions A,B,C] status text err
 check "text report: status" [expr {$status == 0}] "($err)"
 check "text report: complex formula" [expr {[string first "M1: A*B + A*C \u2192 Y" $text] >= 0 || [string first "M1: A*C + A*B \u2192 Y" $text] >= 0}] "\n$text"
-check "text report: alternatives" [expr {[regexp {M1: A\*C \+ \((A\*B \| B\*~C|B\*~C \| A\*B)\)} $text]}] "\n$text"
+check "text report: alternatives" [expr {[regexp {the chart's selection: A\*C \+ \((A\*B \| B\*~C|B\*~C \| A\*B)\)} $text]}] "\n$text"
 check "text report: label with comma" [expr {[string first "Smith, J. (1, 1)" $text] >= 0}]
 check "text report: missing values" [expr {[string first "Cases: 8 analysed of 10 (2 left out for a missing value)" $text] >= 0}]
 lassign [run $crisp --outcome Y --report markdown] status text err
@@ -269,6 +269,176 @@ set report [runJson $crisp --outcome Y]
 if {$report ne {}} {
     check "default conditions" [expr {[dict get $report conditions] eq {A B C}}]
 }
+
+# --- minimal models ------------------------------------------------------------------
+
+# The models of a JSON solution as sorted lists of sorted terms; their
+# measures checked against the calculation here, each model a solution.
+proc checkModels {title report kind cases outcome expected} {
+    set models [dict get $report solutions $kind models]
+    set got [lsort [lmap model $models {lsort [dict get $model terms]}]]
+    set want [lsort [lmap model $expected {lsort $model}]]
+    check "$title $kind: minimal models" [expr {$got eq $want}] "(printed $got, expected $want)"
+    check "$title $kind: models named M1 …" [expr {[lmap model $models {dict get $model name}] eq
+                                                  [lmap i [lseq [llength $models]] {string cat M [incr i]}]}]
+    foreach model $models {
+        lassign [measures $cases $outcome [dict get $model terms]] -> whole
+        check "$title $kind: coverage of [dict get $model terms]" [close6 [dict get $model coverage] [lindex $whole 0]] \
+            "(printed [dict get $model coverage], expected [lindex $whole 0])"
+        check "$title $kind: consistency of [dict get $model terms]" [close6 [dict get $model consistency] [lindex $whole 1]] \
+            "(printed [dict get $model consistency], expected [lindex $whole 1])"
+    }
+}
+
+proc lseq {n} {
+    set result {}
+    for {set i 0} {$i < $n} {incr i} {
+        lappend result $i
+    }
+    return $result
+}
+
+# The crisp data above: the complex chart has one cover; with 010 as a don't
+# care, 110 is covered by A*B or by B*~C, 101 only by A*C: two models.
+set report [runJson $crisp --outcome Y --conditions A,B,C --expect A=1,B=1,C=1]
+if {$report ne {}} {
+    checkModels crisp $report complex $crispCases Y {{A*B A*C}}
+    checkModels crisp $report parsimonious $crispCases Y {{A*B A*C} {A*C B*~C}}
+    checkModels crisp $report intermediate $crispCases Y {{A*B A*C}}
+}
+
+# A cyclic chart, worked by hand: 000, 001, 010, 101, 110 and 111 show Y,
+# 011 and 100 do not. The primes ~A*~B, ~A*~C, ~B*C, B*~C, A*C and A*B each
+# cover two rows and every row lies under two of them; the fewest that cover
+# all six are three, in exactly two ways.
+set cyclicCases {}
+set lines {name,A,B,C,Y}
+set i 0
+# Case c9 (000 again, without Y) makes row 000 consistent at 0.5 only: with
+# the threshold 0.4 it still shows Y, and every model carries that case.
+foreach {a b c y} {0 0 0 1  0 0 1 1  0 1 0 1  1 0 1 1  1 1 0 1  1 1 1 1  0 1 1 0  1 0 0 0  0 0 0 0} {
+    lappend lines "c[incr i],$a,$b,$c,$y"
+    lappend cyclicCases [dict create name c$i A $a B $b C $c Y $y]
+}
+set cyclic [writeFile cyclic.csv [join $lines \n]\n]
+set report [runJson $cyclic --outcome Y --consistency 0.4]
+if {$report ne {}} {
+    checkModels cyclic $report complex $cyclicCases Y {{~A*~B B*~C A*C} {~A*~C ~B*C A*B}}
+}
+lassign [run $cyclic --outcome Y --consistency 0.4] status text err
+check "text report: one line per model" [expr {[regexp {M1: [^\n]+ \u2192 Y +coverage [0-9.]+ +consistency 0\.[0-9]{6}\n +M2: } $text]}] "\n$text"
+
+# --- subset/superset and coincidence ---------------------------------------------------
+
+# The combined score: the calibrated cube of the consistency (anchors 0.72,
+# 0.34, 0.125, rounded to two decimals) times the raw coverage, square root.
+proc calibrate {v} {
+    set c [f32 0.34]
+    set range [expr {$v >= $c ? [f32 0.72] - $c : $c - [f32 0.125]}]
+    set l [expr {3.0 / $range * ($v - $c)}]
+    set p [expr {exp($l) / (1.0 + exp($l))}]
+    return [expr {int($p * 100 + 0.5) * 0.01}]
+}
+
+# Every conjunction of the given literals, with its measures as sufficient
+# for the outcome over the complete cases.
+proc combinations {literals} {
+    set result {}
+    set n [llength $literals]
+    for {set mask 1} {$mask < (1 << $n)} {incr mask} {
+        set combination {}
+        for {set i 0} {$i < $n} {incr i} {
+            if {$mask & (1 << $i)} {
+                lappend combination [lindex $literals $i]
+            }
+        }
+        lappend result $combination
+    }
+    return $result
+}
+
+# The subset/superset rows of a JSON report against every conjunction of
+# `literals`, measured here over the complete cases.
+proc checkSubSuper {title report cases outcome literals} {
+    set rows [dict get $report subsuper]
+    set printed [dict create]
+    set previous 99
+    foreach row $rows {
+        dict set printed [dict get $row term] $row
+        set size [llength [split [dict get $row term] *]]
+        check "$title subsuper: the most literals first" [expr {$size <= $previous}] "([dict get $row term])"
+        set previous $size
+    }
+    set expected [lmap c [combinations $literals] {join $c *}]
+    check "$title subsuper: every conjunction" [expr {[lsort [dict keys $printed]] eq [lsort $expected]}] "([dict keys $printed])"
+    set y 0.0
+    foreach case $cases {
+        set y [expr {$y + [literalValue $case $outcome]}]
+    }
+    foreach term $expected {
+        if {![dict exists $printed $term]} continue
+        set sx 0.0
+        set sxy 0.0
+        foreach case $cases {
+            set x [termMembership $term $case]
+            set sx [expr {$sx + $x}]
+            set sxy [expr {$sxy + min($x, [literalValue $case $outcome])}]
+        }
+        set consistency [f32 [expr {$sxy / $sx}]]
+        set coverage [f32 [expr {$sxy / $y}]]
+        set combined [expr {sqrt([calibrate [f32 [expr {$consistency ** 3}]]] * $coverage)}]
+        set row [dict get $printed $term]
+        check "$title subsuper $term" [expr {[close6 [dict get $row consistency] $consistency] && [close6 [dict get $row coverage] $coverage]
+                                             && [close6 [dict get $row combined] $combined]}] "($row, expected $consistency $coverage $combined)"
+    }
+}
+
+# The coincidence rows of a JSON report against every combination of two or
+# more of `literals`, each over the cases that have all its columns.
+proc checkCoincidence {title report cases literals} {
+    set printed [dict create]
+    foreach item [dict get $report coincidence] {
+        dict set printed [lsort [dict get $item sets]] [dict get $item coincidence]
+    }
+    set expected [lsearch -all -inline -regexp [combinations $literals] { }]
+    check "$title coincidence: every combination" [expr {[lsort [dict keys $printed]] eq [lsort [lmap c $expected {lsort $c}]]}] "([dict keys $printed])"
+    set sizes [lmap item [dict get $report coincidence] {llength [dict get $item sets]}]
+    check "$title coincidence: the largest first" [expr {$sizes eq [lsort -integer -decreasing $sizes]}] "($sizes)"
+    foreach combination $expected {
+        set low 0.0
+        set high 0.0
+        foreach case $cases {
+            set values {}
+            foreach literal $combination {
+                if {![dict exists $case [string trimleft $literal ~]]} {
+                    set values {}
+                    break
+                }
+                lappend values [literalValue $case $literal]
+            }
+            if {$values eq {}} continue
+            set low [expr {$low + [tcl::mathfunc::min 1.0 {*}$values]}]
+            set high [expr {$high + [tcl::mathfunc::max 0.0 {*}$values]}]
+        }
+        set key [lsort $combination]
+        check "$title coincidence of $combination" [expr {[dict exists $printed $key]
+                                                          && abs([dict get $printed $key] - $low / $high) <= 5e-6}] \
+            "(printed [expr {[dict exists $printed $key] ? [dict get $printed $key] : "none"}], expected [expr {$low / $high}])"
+    }
+}
+
+set report [runJson $crisp --outcome Y --conditions A,~B,C --subsuper --coincidence]
+if {$report ne {}} {
+    checkSubSuper crisp $report $crispCases Y {A ~B C}
+    # Hale lacks A and Ives lacks Y: each counts in the combinations without them.
+    set allCases $crispCases
+    lappend allCases [dict create name Hale B 1 C 1 Y 1] [dict create name Ives A 1 B 1 C 0]
+    check "crisp coincidence: eleven combinations" [expr {[llength [dict get $report coincidence]] == 11}]
+    checkCoincidence crisp $report $allCases {Y A ~B C}
+}
+lassign [run $crisp --outcome Y --subsuper --coincidence --report markdown] status text err
+check "markdown: subset/superset and coincidence sections" [expr {$status == 0 && [string first "## Subsets and supersets" $text] >= 0
+                                                                 && [string first "| Y, A, B, C |" $text] >= 0}] "($err)\n$text"
 
 # --- fuzzy data --------------------------------------------------------------------
 
@@ -336,6 +506,17 @@ if {$report ne {}} {
                                && [dict get $report solutions intermediate formula] eq "null"}]
 }
 
+# A negated outcome in both, fuzzy scores; case g lacks P.
+set report [runJson $fuzzy --outcome ~Z --subsuper --coincidence]
+if {$report ne {}} {
+    checkSubSuper fuzzy $report $fuzzyCases ~Z {P Q}
+    set allCases $fuzzyCases
+    lappend allCases [dict create name g Q 0.5 Z 0.5]
+    checkCoincidence fuzzy $report $allCases {~Z P Q}
+}
+lassign [run $fuzzy --outcome Z --coincidence --conditions P,Q] status out err
+check "coincidence in the text report" [expr {$status == 0 && [regexp {\nSet coincidence\n +sets +coincidence\n +Z, P, Q +0\.[0-9]+\n} $out]}] "($err)\n$out"
+
 # --- bad input: one line, status 1 ---------------------------------------------------
 
 set ragged [writeFile ragged.csv "name,A,Y\nx,1,1\ny,1\n"]
@@ -377,7 +558,7 @@ foreach {name arguments} [list \
     check "$name: status 2" [expr {$status == 2 && [llength [split [string trimright $err \n] \n]] == 1}] "(status $status, stderr: $err)"
 }
 lassign [run --help] status out err
-check "--help" [expr {$status == 0 && [string match "usage: setcalc-analyse*--expect*Example:*" $out]}]
+check "--help" [expr {$status == 0 && [string match "usage: setcalc-analyse*--expect*--subsuper*--coincidence*Examples:*" $out]}]
 
 # --output writes the report to a file.
 set target [file join $work report.json]

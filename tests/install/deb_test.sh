@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack and checks that it
-# holds both programs and both man pages and depends on Tcl.
+# holds both programs, both man pages and the Inkwell package, that its
+# dependencies are right, and that apt would install it (simulated).
 # usage: tests/install/deb_test.sh BUILD-DIR
 set -euo pipefail
 build=$1
@@ -19,4 +20,36 @@ grep -q '^-rwxr-xr-x .* ./usr/bin/setcalc-analyse$' <<<"$contents" || fail "setc
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'tcl' <<<"$depends" || fail "the package does not depend on tcl: $depends"
 grep -q 'libstdc++6' <<<"$depends" || fail "the package does not depend on the C++ runtime: $depends"
+
+# Inkwell, when the build made it: in a folder on Debian's Tcl package path,
+# with the libraries it links and Tk among the dependencies.
+if [ -e "$build/inkwell/Inkwell1.1/pkgIndex.tcl" ]; then
+  for f in ./usr/lib/tcltk/Inkwell1.1/libinkwell1.1.so ./usr/lib/tcltk/Inkwell1.1/pkgIndex.tcl; do
+    grep -q " $f\$" <<<"$contents" || fail "$f is not in the package:
+$contents"
+  done
+  pkgpath=$(echo 'puts $tcl_pkgPath' | tclsh)
+  grep -qw /usr/lib/tcltk <<<"$pkgpath" || fail "/usr/lib/tcltk is not on Tcl's package path here: $pkgpath"
+  for dep in 'tk (>= 8.6)' libcairo2 libpango libcups2; do
+    grep -qF "$dep" <<<"$depends" || fail "the package does not depend on $dep: $depends"
+  done
+fi
+
+# The packaged (stripped) programs run from an unpacked copy: A alone is
+# sufficient for Y in this table.
+root="$out/root"
+dpkg-deb -x "$deb" "$root"
+printf 'case,A,B,Y\nc1,1,0,1\nc2,1,1,1\nc3,0,1,0\nc4,0,0,0\n' >"$out/data.csv"
+report=$("$root/usr/bin/setcalc-analyse" "$out/data.csv" --outcome Y 2>&1) || fail "the packaged setcalc-analyse failed: $report"
+grep -q 'M1: A → Y' <<<"$report" || fail "unexpected report from the packaged programs:
+$report"
+
+# Whether apt would install it here: a simulation, which changes nothing.
+if ! command -v apt-get >/dev/null; then
+  echo "SKIP (part): no apt-get here, the package's installation was not simulated"
+elif ! sim=$(apt-get install -s -o Debug::NoLocking=1 "$deb" 2>&1); then
+  fail "apt-get cannot install the package: $sim"
+else
+  grep -q '^Inst setcalc ' <<<"$sim" || fail "apt-get would not install setcalc: $sim"
+fi
 echo "Debian package $(basename "$deb"): all checks passed"

@@ -19,7 +19,26 @@ export PATH=/usr/bin:/bin
 "$prefix/bin/setcalc" -h | grep -q 'setcalc(1)' || fail "setcalc -h does not name the man page"
 "$prefix/bin/setcalc" --help | grep -q 'man setcalc' || fail "setcalc --help does not name the man page"
 man -l "$prefix/share/man/man1/setcalc.1" 2>/dev/null | grep -q 'DIALOG SCRIPTS' || fail "setcalc.1 has no dialog script section"
-man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null | grep -q -- '--expect' || fail "setcalc-analyse.1 lacks --expect"
+# Every option of the usage texts is in the man page and in an example of both.
+engineManpage=$(man -l "$prefix/share/man/man1/setcalc.1" 2>/dev/null)
+engineUsage=$("$prefix/bin/setcalc" --help)
+engineExamples=$(sed -n '/^EXAMPLES/,/^EXIT STATUS/p' <<<"$engineManpage")
+for option in $(grep -oE -- '--[a-z]+' <<<"$(sed -n '/^  *-/p' <<<"$engineUsage")" | sort -u); do
+  grep -q -- "$option" <<<"$engineManpage" || fail "setcalc.1 does not document $option"
+  grep -q -- "$option" <<<"$engineExamples" || fail "no example in setcalc.1 uses $option"
+  [ "$option" = --help ] || grep -q -- "setcalc.*$option" <<<"$(sed -n '/^Examples:/,$p' <<<"$engineUsage")" || fail "no example in setcalc --help uses $option"
+done
+manpage=$(man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null)
+usage=$("$prefix/bin/setcalc-analyse" --help)
+examples=$(sed -n '/^EXAMPLES/,/^SEE ALSO/p' <<<"$manpage")
+helpExamples=$(sed -n '/^Examples:/,$p' <<<"$usage")
+options=$(grep -oE '^  +--[a-z-]+( \| --[a-z-]+)?' <<<"$usage" | grep -oE -- '--[a-z-]+')
+[ "$(wc -l <<<"$options")" -ge 15 ] || fail "the usage text lists too few options: $options"
+for option in $options; do
+  grep -q -- "$option" <<<"$manpage" || fail "setcalc-analyse.1 does not document $option"
+  grep -q -- "$option" <<<"$examples" || fail "no example in setcalc-analyse.1 uses $option"
+  [ "$option" = --help ] || grep -q -- "$option" <<<"$helpExamples" || fail "no example in --help uses $option"
+done
 
 # The installed front end finds the installed engine beside it. The example's
 # coded table gives the parsimonious solution INDUSTRY (hand minimisation in
@@ -27,4 +46,16 @@ man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null | grep -q -- '--ex
 report=$("$prefix/bin/setcalc-analyse" "$source/examples/regions.csv" --outcome SURVIVAL --consistency 0.85)
 grep -q 'M1: INDUSTRY → SURVIVAL' <<<"$report" || fail "unexpected report from the installed programs:
 $report"
+# The Inkwell package, when the build made it: its library and index under
+# lib/tcltk, where TCLLIBPATH (or, for /usr and /usr/local, Tcl's own package
+# path) finds it. Loading it needs Tk and a display: install/inkwell does that.
+if [ -e "$build/inkwell/Inkwell1.1/pkgIndex.tcl" ]; then
+  for f in lib/tcltk/Inkwell1.1/libinkwell1.1.so lib/tcltk/Inkwell1.1/pkgIndex.tcl; do
+    [ -e "$prefix/$f" ] || fail "$f is not installed"
+  done
+  found=$(echo 'catch {package require NoSuchPackage}; puts [package ifneeded Inkwell 1.1]' |
+          TCLLIBPATH="$prefix/lib/tcltk" tclsh)
+  grep -q "$prefix/lib/tcltk/Inkwell1.1/libinkwell1.1.so" <<<"$found" ||
+    fail "tclsh does not find the installed Inkwell through TCLLIBPATH: $found"
+fi
 echo "install into a temporary prefix: all checks passed"
