@@ -13,18 +13,41 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "capabilities.h"
 #include "capture_image.h"
 #include "choose_printer.h"
 #include "clipboard.h"
+#include "errmsg.h"
 #include "options.h"
 #include "printjob.h"
 #include "tclcommands.h"
 
 namespace inkwell {
 namespace {
+
+// For the length of one command the image library's message boxes are Tk
+// message boxes of this interpreter.
+class TkMessageBoxes {
+ public:
+  explicit TkMessageBoxes(Tcl_Interp* interp) {
+    imagelib::SetMessageSink([interp](const std::string& title, const std::string& text, int mode) {
+      static const char* const kTypes[] = {"ok", "okcancel", "yesnocancel"};
+      std::string answer = EvalWords(interp, {"tk_messageBox", "-title", title, "-message", text, "-icon",
+                                              mode == 0 ? "warning" : "question", "-type", kTypes[mode]});
+      Tcl_ResetResult(interp);
+      if (answer == "cancel") return static_cast<int>(imagelib::kMsgCancel);
+      if (answer == "yes") return static_cast<int>(imagelib::kMsgYes);
+      if (answer == "no") return static_cast<int>(imagelib::kMsgNo);
+      return static_cast<int>(imagelib::kMsgOk);
+    });
+  }
+  ~TkMessageBoxes() { imagelib::SetMessageSink({}); }
+  TkMessageBoxes(const TkMessageBoxes&) = delete;
+  TkMessageBoxes& operator=(const TkMessageBoxes&) = delete;
+};
 
 int Fail(Tcl_Interp* interp, const char* code, std::initializer_list<std::string_view> pieces) {
   Tcl_ResetResult(interp);
@@ -160,6 +183,7 @@ bool WriteFile(const std::string& name, const std::vector<uint8_t>& bytes, std::
 }  // namespace
 
 int PrintWindowCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  TkMessageBoxes messages(interp);
   PrintOptions options;
   if (argc < 2)
     return Fail(interp, "USAGE", {"Command format is : \"", argv[0], " path ?-colordepth? ?depth? ... other options ... \""});
@@ -175,27 +199,31 @@ int PrintWindowCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   if (!options.title) options.title = "Window " + path;
   if (!picture) return Fail(interp, "CAPTURE", {"Window \"", path, "\" ", error});
 
-  DialogOutcome chosen = ChoosePrinter(interp, options);
+  ChoiceOutcome chosen = ChooseDestination(interp, options);
   if (!chosen.error.empty()) return Fail(interp, "PRINTER", {chosen.error});
-  if (!chosen.printer) {
+  if (!chosen.choice) {
     Tcl_ResetResult(interp);
     return TCL_OK;
   }
-  ColourCapabilities caps = DescribePrinter(chosen.printer->choice());
+  ColourCapabilities caps = DescribePrinter(*chosen.choice);
   int printerDepth = ReductionDepth(caps);
   int depth = options.colordepth == -1 || options.colordepth == 24 ? printerDepth : options.colordepth;
   std::optional<imagelib::Dib> dib = depth == 24 ? FullColourDib(*picture) : SplitIntoColourPlanes(*picture, depth);
   if (!dib) return Fail(interp, "IMAGE", {"Failed to generate composed image"});
+  // The printer context is opened only now, so a failed reduction leaves no file behind.
+  auto opened = Printer::Open(*chosen.choice);
+  if (auto* openError = std::get_if<std::string>(&opened)) return Fail(interp, "PRINTER", {*openError});
+  std::unique_ptr<Printer> printer = std::move(std::get<std::unique_ptr<Printer>>(opened));
 
   Tcl_ResetResult(interp);
   std::string failure;
   {
-    PrintJob job(chosen.printer->device(), options);
-    DeviceMetrics m = chosen.printer->device().Measure();
+    PrintJob job(printer->device(), options);
+    DeviceMetrics m = printer->device().Measure();
     int posX = static_cast<int>(options.position[0] * static_cast<float>(static_cast<int>(m.dpiX)));
     int posY = static_cast<int>(options.position[1] * static_cast<float>(static_cast<int>(m.dpiY)));
     job.BeginDocument(*options.title);
-    if (!caps.canStretchBitmaps || !chosen.printer->device().CanStretchBitmaps()) {
+    if (!caps.canStretchBitmaps || !printer->device().CanStretchBitmaps()) {
       AppendResult(interp, {"No StretchDIBits support in printer driver!"});
     } else {
       job.BeginPage();
@@ -204,10 +232,10 @@ int PrintWindowCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
       int avail = line.right - line.left - posX;
       Rect dest{line.left + posX, line.top + posY, line.left + avail, 0};
       dest.bottom = dest.top + static_cast<int>(static_cast<float>(avail) / aspect);
-      chosen.printer->device().DrawImage(dest, dib->width(), dib->height(), DibColours(*dib));
+      printer->device().DrawImage(dest, dib->width(), dib->height(), DibColours(*dib));
       job.EndPage(false);
     }
-    failure = chosen.printer->Finish(*options.title);
+    failure = printer->Finish(*options.title);
   }
   if (!failure.empty()) return Fail(interp, "OUTPUT", {failure});
   AppendResult(interp, {path});
@@ -215,6 +243,7 @@ int PrintWindowCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 }
 
 int CaptureCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  TkMessageBoxes messages(interp);
   PrintOptions options;
   if (argc < 2)
     return Fail(interp, "USAGE", {"The format of the command is \"", argv[0], " path -file name ?-option? ?option? ...\""});
