@@ -226,6 +226,35 @@ class CairoDevice : public PrintDevice {
     cairo_restore(cr_);
   }
 
+  bool CanStretchBitmaps() const override { return true; }
+
+  void DrawImage(const Rect& dest, int width, int height, const std::vector<unsigned>& rgb) override {
+    if (width < 1 || height < 1 || rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(image);
+      return;
+    }
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      for (int x = 0; x < width; ++x) row[x] = rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + x] & 0xFFFFFF;
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_save(cr_);
+    cairo_translate(cr_, dest.left, dest.top);
+    cairo_scale(cr_, static_cast<double>(dest.right - dest.left) / width, static_cast<double>(dest.bottom - dest.top) / height);
+    cairo_set_source_surface(cr_, image, 0, 0);
+    // Reduced pictures keep their exact colours: no smoothing between pixels.
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr_, 0, 0, width, height);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(image);
+  }
+
  private:
   void SetColour(unsigned rgb) {
     cairo_set_source_rgb(cr_, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);

@@ -65,6 +65,12 @@ class PrintDevice {
                         unsigned rgb) = 0;
   // A solid line one pixel wide.
   virtual void DrawLine(int x0, int y0, int x1, int y1, unsigned rgb) = 0;
+
+  // Whether the device can draw a picture scaled into a rectangle.
+  virtual bool CanStretchBitmaps() const { return false; }
+  // Draws a picture of width × height pixels (0xRRGGBB, top row first)
+  // stretched into `dest`.
+  virtual void DrawImage(const Rect& /*dest*/, int /*width*/, int /*height*/, const std::vector<unsigned>& /*rgb*/) {}
 };
 
 enum class SurfaceKind { Pdf, PostScript };

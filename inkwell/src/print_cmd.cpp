@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "choose_printer.h"
 #include "options.h"
 #include "printer.h"
 #include "printjob.h"
@@ -90,20 +91,17 @@ apply {{dests chosen from to copies} {
 }}
 )TCL";
 
-struct DialogOutcome {
-  std::unique_ptr<Printer> printer;  // none when cancelled
-  std::string error;                 // set when the choice cannot be printed to
-};
+}  // namespace
 
-// ChoosePrinter: INKWELL_PRINT_TO answers without a window; otherwise the
-// dialog lists the CUPS destinations and "Print to file (PDF)".
-DialogOutcome ChoosePrinter(Tcl_Interp* interp, PrintOptions& options) {
+// INKWELL_PRINT_TO answers without a window; otherwise the dialog lists the
+// CUPS destinations and "Print to file (PDF)".
+ChoiceOutcome ChooseDestination(Tcl_Interp* interp, PrintOptions& options) {
   PrinterChoice choice;
   const char* printTo = std::getenv("INKWELL_PRINT_TO");
   if (printTo != nullptr && *printTo != '\0') {
     auto parsed = ParsePrintTo(printTo);
     if (std::holds_alternative<PrintCancelled>(parsed)) return {};
-    if (auto* error = std::get_if<std::string>(&parsed)) return {nullptr, *error};
+    if (auto* error = std::get_if<std::string>(&parsed)) return {std::nullopt, *error};
     choice = std::get<PrinterChoice>(parsed);
     choice.from = options.from;
     choice.to = options.to;
@@ -124,7 +122,7 @@ DialogOutcome ChoosePrinter(Tcl_Interp* interp, PrintOptions& options) {
     for (Tcl_Obj* argument : arguments) Tcl_ListObjAppendElement(nullptr, call, argument);
     int code = Tcl_EvalObjEx(interp, call, TCL_EVAL_GLOBAL);
     Tcl_DecrRefCount(call);
-    if (code != TCL_OK) return {nullptr, std::string("Print dialog failed: ") + Tcl_GetStringResult(interp)};
+    if (code != TCL_OK) return {std::nullopt, std::string("Print dialog failed: ") + Tcl_GetStringResult(interp)};
     Tcl_Obj* answer = Tcl_GetObjResult(interp);
     Tcl_IncrRefCount(answer);
     int count = 0;
@@ -146,10 +144,18 @@ DialogOutcome ChoosePrinter(Tcl_Interp* interp, PrintOptions& options) {
   options.from = choice.from;
   options.to = choice.to;
   options.copies = choice.copies;
-  auto opened = Printer::Open(choice);
+  return {choice, {}};
+}
+
+DialogOutcome ChoosePrinter(Tcl_Interp* interp, PrintOptions& options) {
+  ChoiceOutcome chosen = ChooseDestination(interp, options);
+  if (!chosen.choice) return {nullptr, chosen.error};
+  auto opened = Printer::Open(*chosen.choice);
   if (auto* error = std::get_if<std::string>(&opened)) return {nullptr, *error};
   return {std::move(std::get<std::unique_ptr<Printer>>(opened)), {}};
 }
+
+namespace {
 
 int Fail(Tcl_Interp* interp, const char* code, std::initializer_list<std::string_view> pieces) {
   Tcl_ResetResult(interp);

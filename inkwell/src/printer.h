@@ -43,6 +43,7 @@ class Printer {
   Printer& operator=(const Printer&) = delete;
 
   PrintDevice& device() { return *device_; }
+  const PrinterChoice& choice() const { return choice_; }
   // Ends the document on the device and delivers it: a file stays where it
   // was written, a queue gets a job with the copies. An error text on failure.
   std::string Finish(const std::string& title);

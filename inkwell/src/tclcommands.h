@@ -18,5 +18,8 @@ std::string EvalWords(Tcl_Interp* interp, std::initializer_list<std::string_view
 void AppendResult(Tcl_Interp* interp, std::initializer_list<std::string_view> pieces);
 
 int PrintCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+int CaptureCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+int PrintWindowCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+int PrinterCapabilitiesCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 
 }  // namespace inkwell

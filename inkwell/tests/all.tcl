@@ -9,4 +9,17 @@ if {[catch {package require Tk} message]} {
     exit 77
 }
 wm withdraw .
+# In one process each file's cleanupTests resets the count of failures, and
+# with Tk loaded runAllTests ends in a plain [exit]: note failures as they
+# happen and make every exit report them.
+set ::inkwellFailures 0
+rename ::tcltest::cleanupTests ::tcltest::CountedCleanupTests
+proc ::tcltest::cleanupTests {{calledFromAllFile 0}} {
+    if {$::tcltest::numTests(Failed) > 0} {set ::inkwellFailures 1}
+    uplevel 1 [list ::tcltest::CountedCleanupTests $calledFromAllFile]
+}
+rename ::exit ::InkwellExit
+proc ::exit {{status 0}} {
+    ::InkwellExit [expr {$status != 0 ? $status : $::inkwellFailures}]
+}
 exit [runAllTests]
