@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+
 namespace inkwell {
 
 struct DeviceMetrics {
@@ -65,6 +67,9 @@ class PrintDevice {
                         unsigned rgb) = 0;
   // A solid line one pixel wide.
   virtual void DrawLine(int x0, int y0, int x1, int y1, unsigned rgb) = 0;
+  // The Cairo context drawing the page in device units, for vector pictures;
+  // none on a device without one.
+  virtual cairo_t* CairoContext() { return nullptr; }
 };
 
 enum class SurfaceKind { Pdf, PostScript };

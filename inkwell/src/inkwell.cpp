@@ -27,7 +27,7 @@ const char* LoadText(int id) {
   }
 }
 
-// Canvas, metafile, window and capability printing are not built yet; their
+// Window and capability printing are not built yet; their
 // commands exist and say so rather than pretend to print.
 int NotAvailableCmd(ClientData, Tcl_Interp* interp, int /*argc*/, const char* argv[]) {
   Tcl_ResetResult(interp);
@@ -42,8 +42,8 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommands[] = {
-    {4, NotAvailableCmd}, {5, PrintCmd}, {6, NotAvailableCmd}, {7, NotAvailableCmd},
-    {8, NotAvailableCmd}, {9, NotAvailableCmd}, {10, NotAvailableCmd},
+    {4, PrintCanvasCmd}, {5, PrintCmd}, {6, NotAvailableCmd}, {7, NotAvailableCmd},
+    {8, NotAvailableCmd}, {9, MetaFileCmd}, {10, PrintMetaFileCmd},
 };
 
 }  // namespace

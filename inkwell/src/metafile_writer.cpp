@@ -87,15 +87,28 @@ std::vector<std::uint16_t> Utf16(std::string_view text) {
   return out;
 }
 
-// Advance of each UTF-16 unit: the line's measured width shared out evenly
-// when no per-character widths are known.
-std::vector<int> Advances(const TextLine& line, size_t units, double pixelSize) {
+// Advance of each UTF-16 unit: from the measured widths of the line's
+// prefixes, else the line's width shared out evenly.
+std::vector<int> Advances(const TextLine& line, std::string_view text, size_t units, double pixelSize) {
   std::vector<int> dx(units, Round(pixelSize * 0.6));
+  std::vector<std::uint32_t> characters = CodePoints(text);
+  if (!line.prefixWidths.empty() && line.prefixWidths.size() == characters.size()) {
+    size_t unit = 0;
+    double before = 0;
+    for (size_t i = 0; i < characters.size() && unit < units; ++i) {
+      dx[unit++] = Round(line.prefixWidths[i]) - Round(before);
+      // The second half of a surrogate pair takes no room of its own.
+      if (characters[i] >= 0x10000 && unit < units) dx[unit++] = 0;
+      before = line.prefixWidths[i];
+    }
+    return dx;
+  }
   if (line.width > 0 && units > 0) {
-    int total = Round(line.width);
-    for (size_t i = 0; i < units; ++i)
-      dx[i] = static_cast<int>((static_cast<long long>(total) * static_cast<long long>(i + 1)) / static_cast<long long>(units) -
-                               (static_cast<long long>(total) * static_cast<long long>(i)) / static_cast<long long>(units));
+    long long total = Round(line.width), n = static_cast<long long>(units);
+    for (size_t i = 0; i < units; ++i) {
+      long long k = static_cast<long long>(i);
+      dx[i] = static_cast<int>(total * (k + 1) / n - total * k / n);
+    }
   }
   return dx;
 }
@@ -321,7 +334,7 @@ class EmfWriter {
     for (const TextLine& line : shape.lines) {
       std::vector<std::uint16_t> units = Utf16(line.text);
       if (units.empty()) continue;
-      std::vector<int> dx = Advances(line, units.size(), shape.pixelSize);
+      std::vector<int> dx = Advances(line, line.text, units.size(), shape.pixelSize);
       PointF origin = RotatedOrigin(shape, line);
       int x = Round(origin.x), y = Round(origin.y);
       int width = Round(line.width), height = Round(shape.pixelSize * 1.3);
@@ -518,16 +531,15 @@ class WmfWriter {
       for (std::uint32_t cp : CodePoints(line.text)) bytes.push_back(static_cast<std::uint8_t>(cp < 256 ? cp : '?'));
       if (bytes.empty()) continue;
       bytes.resize(std::min<size_t>(bytes.size(), 8000));
-      std::vector<int> dx = Advances(line, bytes.size(), shape.pixelSize);
       PointF origin = RotatedOrigin(shape, line);
       Begin(kMetaExtTextOut);
       out_.I16(Round(origin.y));
       out_.I16(Round(origin.x));
       out_.U16(static_cast<unsigned>(bytes.size()));
       out_.U16(0);
+      // Without a spacing array: readers place the characters with the font's own advances.
       out_.Raw(bytes);
       out_.PadTo(2);
-      for (int d : dx) out_.I16(d);
       End();
     }
     Simple(kMetaDeleteObject, {0});

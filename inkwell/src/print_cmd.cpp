@@ -90,10 +90,7 @@ apply {{dests chosen from to copies} {
 }}
 )TCL";
 
-struct DialogOutcome {
-  std::unique_ptr<Printer> printer;  // none when cancelled
-  std::string error;                 // set when the choice cannot be printed to
-};
+}  // namespace
 
 // ChoosePrinter: INKWELL_PRINT_TO answers without a window; otherwise the
 // dialog lists the CUPS destinations and "Print to file (PDF)".
@@ -157,8 +154,6 @@ int Fail(Tcl_Interp* interp, const char* code, std::initializer_list<std::string
   Tcl_SetErrorCode(interp, "INKWELL", code, nullptr);
   return TCL_ERROR;
 }
-
-}  // namespace
 
 int PrintCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   PrintOptions options;

@@ -21,6 +21,8 @@ struct TextLine {
   double x = 0, y = 0;
   std::string text;  // UTF-8
   double width = 0;  // measured advance of the whole line, canvas pixels
+  // Advance of the line up to and including each character; empty when not measured.
+  std::vector<double> prefixWidths;
 };
 
 struct Shape {

@@ -4,7 +4,11 @@
 
 #include <tcl.h>
 
+#include "options.h"
+#include "printer.h"
+
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +21,20 @@ std::string EvalWords(Tcl_Interp* interp, std::initializer_list<std::string_view
 // Appends the pieces of a message to the interpreter result.
 void AppendResult(Tcl_Interp* interp, std::initializer_list<std::string_view> pieces);
 
+// Sets the interpreter result to the pieces, with the error code INKWELL `code`; returns TCL_ERROR.
+int Fail(Tcl_Interp* interp, const char* code, std::initializer_list<std::string_view> pieces);
+
+struct DialogOutcome {
+  std::unique_ptr<Printer> printer;  // none when cancelled
+  std::string error;                 // set when the choice cannot be printed to
+};
+
+// The print dialog (or INKWELL_PRINT_TO); sets from, to and copies of `options`.
+DialogOutcome ChoosePrinter(Tcl_Interp* interp, PrintOptions& options);
+
 int PrintCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+int PrintCanvasCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+int MetaFileCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+int PrintMetaFileCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 
 }  // namespace inkwell
