@@ -200,7 +200,6 @@ int PrintCanvasCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     int dpiY = static_cast<int>(m.dpiY);
     int pageHeight = static_cast<int>(m.pixelsY);
     int bottomMargin = static_cast<int>(static_cast<float>(dpiY) * options.margins[3]);
-    int topMargin = static_cast<int>(static_cast<float>(dpiY) * options.margins[0]);
     PrintJob job(device, options);
     job.BeginDocument(*options.title);
     // One canvas pixel to one printer pixel, enlarged by -scale. Each page
@@ -215,8 +214,6 @@ int PrintCanvasCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
       printableWidth = std::max(1, line.right - line.left);
       tileHeight = std::max(1, pageHeight - bottomMargin - line.top);
     }
-    int printableHeight = std::max(1, pageHeight - topMargin - bottomMargin);
-    (void)printableHeight;
     int columns = static_cast<int>(canvas.maxX * scaleX) / printableWidth;
     int rows = static_cast<int>(canvas.maxY * scaleY) / tileHeight;
     bool first = true;
