@@ -10,8 +10,10 @@ packages+=(tcllib dpkg-dev file man-db)
 # display, a CUPS server with a PDF queue, fonts and the poppler tools.
 packages+=(pkg-config tcl-dev tk-dev libcairo2-dev libpango1.0-dev libcups2-dev
            cups cups-client printer-driver-cups-pdf xvfb poppler-utils fonts-dejavu-core)
-# Inkwell's window capture talks to X11; its tests read the clipboard with xclip.
-packages+=(libx11-dev xclip)
+# Inkwell's canvas and metafile tests: X11 for reading the screen, and
+# independent metafile readers and writers (emf2svg, ImageMagick's WMF coder,
+# pstoedit) with rsvg-convert and xclip.
+packages+=(libx11-dev emf2svg pstoedit imagemagick libmagickcore-6.q16-6-extra librsvg2-bin xclip)
 # The Qt dialogs, and the private display and key events their tests use.
 packages+=(qt6-base-dev libxcb1-dev xvfb xdotool)
 missing=()

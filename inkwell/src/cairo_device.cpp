@@ -215,6 +215,8 @@ class CairoDevice : public PrintDevice {
     cairo_restore(cr_);
   }
 
+  cairo_t* CairoContext() override { return cr_; }
+
   void DrawLine(int x0, int y0, int x1, int y1, unsigned rgb) override {
     cairo_save(cr_);
     SetColour(rgb);

@@ -49,13 +49,6 @@ class TkMessageBoxes {
   TkMessageBoxes& operator=(const TkMessageBoxes&) = delete;
 };
 
-int Fail(Tcl_Interp* interp, const char* code, std::initializer_list<std::string_view> pieces) {
-  Tcl_ResetResult(interp);
-  AppendResult(interp, pieces);
-  Tcl_SetErrorCode(interp, "INKWELL", code, nullptr);
-  return TCL_ERROR;
-}
-
 // The Tk window of `path`: it must name a command and a window of this
 // application; nothing otherwise (and the interpreter result is left clean).
 Tk_Window LookUpWindow(Tcl_Interp* interp, const std::string& path) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+
 namespace inkwell {
 
 struct DeviceMetrics {
@@ -71,6 +73,10 @@ class PrintDevice {
   // Draws a picture of width × height pixels (0xRRGGBB, top row first)
   // stretched into `dest`.
   virtual void DrawImage(const Rect& /*dest*/, int /*width*/, int /*height*/, const std::vector<unsigned>& /*rgb*/) {}
+
+  // The Cairo context drawing the page in device units, for vector pictures;
+  // none on a device without one.
+  virtual cairo_t* CairoContext() { return nullptr; }
 };
 
 enum class SurfaceKind { Pdf, PostScript };

@@ -27,23 +27,14 @@ const char* LoadText(int id) {
   }
 }
 
-// Canvas and metafile printing are not built yet; their
-// commands exist and say so rather than pretend to print.
-int NotAvailableCmd(ClientData, Tcl_Interp* interp, int /*argc*/, const char* argv[]) {
-  Tcl_ResetResult(interp);
-  AppendResult(interp, {argv[0], ": not available in this version of Inkwell"});
-  Tcl_SetErrorCode(interp, "INKWELL", "UNAVAILABLE", nullptr);
-  return TCL_ERROR;
-}
-
 struct CommandRow {
   int textId;
   Tcl_CmdProc* proc;
 };
 
 constexpr CommandRow kCommands[] = {
-    {4, NotAvailableCmd}, {5, PrintCmd}, {6, CaptureCmd}, {7, PrintWindowCmd},
-    {8, PrinterCapabilitiesCmd}, {9, NotAvailableCmd}, {10, NotAvailableCmd},
+    {4, PrintCanvasCmd}, {5, PrintCmd}, {6, CaptureCmd}, {7, PrintWindowCmd},
+    {8, PrinterCapabilitiesCmd}, {9, MetaFileCmd}, {10, PrintMetaFileCmd},
 };
 
 }  // namespace

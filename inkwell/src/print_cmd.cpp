@@ -155,16 +155,12 @@ DialogOutcome ChoosePrinter(Tcl_Interp* interp, PrintOptions& options) {
   return {std::move(std::get<std::unique_ptr<Printer>>(opened)), {}};
 }
 
-namespace {
-
 int Fail(Tcl_Interp* interp, const char* code, std::initializer_list<std::string_view> pieces) {
   Tcl_ResetResult(interp);
   AppendResult(interp, pieces);
   Tcl_SetErrorCode(interp, "INKWELL", code, nullptr);
   return TCL_ERROR;
 }
-
-}  // namespace
 
 int PrintCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   PrintOptions options;

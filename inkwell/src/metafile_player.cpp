@@ -1,0 +1,1048 @@
+// A small GDI state machine (objects, mapping, paths, text) that turns
+// metafile records into Cairo drawing. Every read is bounds-checked against
+// its record: a damaged file draws less, never reads past its end.
+#include "metafile_player.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "device.h"
+
+namespace inkwell {
+namespace {
+
+// Little-endian reads inside [begin, end) of a byte vector; out of range reads give 0.
+class View {
+ public:
+  View(const std::vector<std::uint8_t>& bytes, size_t begin, size_t end)
+      : data_(bytes.data()), begin_(begin), end_(std::min(end, bytes.size())) {}
+  size_t size() const { return end_ > begin_ ? end_ - begin_ : 0; }
+  bool Has(size_t offset, size_t length) const { return offset <= size() && length <= size() - offset; }
+  std::uint32_t U8(size_t at) const { return Has(at, 1) ? data_[begin_ + at] : 0; }
+  std::uint32_t U16(size_t at) const { return Has(at, 2) ? U8(at) | (U8(at + 1) << 8) : 0; }
+  int I16(size_t at) const { return static_cast<std::int16_t>(U16(at)); }
+  std::uint32_t U32(size_t at) const { return Has(at, 4) ? U16(at) | (U16(at + 2) << 16) : 0; }
+  int I32(size_t at) const { return static_cast<std::int32_t>(U32(at)); }
+  float F32(size_t at) const {
+    std::uint32_t bits = U32(at);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return std::isfinite(v) ? v : 0.0f;
+  }
+  const std::uint8_t* Ptr(size_t at) const { return data_ + begin_ + at; }
+
+ private:
+  const std::uint8_t* data_;
+  size_t begin_, end_;
+};
+
+unsigned RgbOf(std::uint32_t colorRef) {
+  return ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
+}
+
+std::string Utf8FromUtf16(const View& v, size_t at, size_t units) {
+  std::string out;
+  for (size_t i = 0; i < units; ++i) {
+    std::uint32_t c = v.U16(at + 2 * i);
+    if (c == 0) break;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+      std::uint32_t low = v.U16(at + 2 * (i + 1));
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string Utf8FromLatin1(const View& v, size_t at, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count && v.Has(at + i, 1); ++i) {
+    std::uint32_t c = v.U8(at + i);
+    if (c == 0) break;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+struct Pen {
+  int style = 0;  // PS_SOLID 0, PS_DASH 1, PS_DOT 2, ... PS_NULL 5
+  double width = 0;
+  unsigned rgb = 0;
+  bool flatCaps = false;
+};
+struct Brush {
+  bool null = false;
+  unsigned rgb = 0xFFFFFF;
+};
+struct Font {
+  int height = 0, weight = 400, escapement = 0;
+  bool italic = false, underline = false, strikeout = false;
+  std::string face;
+};
+struct Object {
+  enum class Kind { None, Pen, Brush, Font, Other } kind = Kind::None;
+  Pen pen;
+  Brush brush;
+  Font font;
+};
+
+struct DcState {
+  Pen pen;
+  Brush brush;
+  Font font;
+  unsigned textRgb = 0, backRgb = 0xFFFFFF;
+  bool transparent = false;
+  unsigned textAlign = 0;
+  bool winding = false;
+  int mapMode = 1;  // MM_TEXT
+  double windowOrgX = 0, windowOrgY = 0, windowExtX = 1, windowExtY = 1;
+  double viewportOrgX = 0, viewportOrgY = 0, viewportExtX = 1, viewportExtY = 1;
+  cairo_matrix_t world;
+  double curX = 0, curY = 0;
+};
+
+// Drawing shared by both formats: the device context and its objects.
+class Player {
+ public:
+  Player(cairo_t* cr, const cairo_matrix_t& base, double unitsPerMillimetreX, double unitsPerMillimetreY)
+      : cr_(cr), base_(base), unitsPerMmX_(unitsPerMillimetreX), unitsPerMmY_(unitsPerMillimetreY) {
+    cairo_matrix_init_identity(&state_.world);
+    cairo_get_matrix(cr, &entry_);
+    state_.font.face = "sans-serif";
+  }
+
+  DcState& state() { return state_; }
+  std::vector<Object>& objects() { return objects_; }
+
+  bool HasCurrentPoint() const { return cairo_has_current_point(cr_); }
+
+  // Logical coordinates to the device space of the Cairo context.
+  cairo_matrix_t Transform() const {
+    cairo_matrix_t user = TransformToUser();
+    cairo_matrix_t result;
+    cairo_matrix_multiply(&result, &user, &entry_);
+    return result;
+  }
+
+  // Logical coordinates to the caller's user space.
+  cairo_matrix_t TransformToUser() const {
+    double sx = 1, sy = 1;
+    switch (state_.mapMode) {
+      case 2: sx = unitsPerMmX_ * 0.1, sy = -unitsPerMmY_ * 0.1; break;    // MM_LOMETRIC
+      case 3: sx = unitsPerMmX_ * 0.01, sy = -unitsPerMmY_ * 0.01; break;  // MM_HIMETRIC
+      case 4: sx = unitsPerMmX_ * 0.254, sy = -unitsPerMmY_ * 0.254; break;  // MM_LOENGLISH
+      case 5: sx = unitsPerMmX_ * 0.0254, sy = -unitsPerMmY_ * 0.0254; break;  // MM_HIENGLISH
+      case 6: sx = unitsPerMmX_ * 25.4 / 1440, sy = -unitsPerMmY_ * 25.4 / 1440; break;  // MM_TWIPS
+      case 7:
+      case 8:
+        sx = state_.windowExtX != 0 ? state_.viewportExtX / state_.windowExtX : 1;
+        sy = state_.windowExtY != 0 ? state_.viewportExtY / state_.windowExtY : 1;
+        if (state_.mapMode == 7) {  // isotropic: the smaller scale both ways
+          double s = std::min(std::fabs(sx), std::fabs(sy));
+          sx = std::copysign(s, sx);
+          sy = std::copysign(s, sy);
+        }
+        break;
+      default: break;
+    }
+    cairo_matrix_t page;
+    cairo_matrix_init(&page, sx, 0, 0, sy, state_.viewportOrgX - sx * state_.windowOrgX,
+                      state_.viewportOrgY - sy * state_.windowOrgY);
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &state_.world, &page);
+    cairo_matrix_t full;
+    cairo_matrix_multiply(&full, &m, &base_);
+    return full;
+  }
+
+  void Apply() {
+    cairo_matrix_t m = Transform();
+    // A degenerate mapping would put Cairo into an error state.
+    if (std::fabs(m.xx * m.yy - m.xy * m.yx) < 1e-12) return;
+    cairo_set_matrix(cr_, &m);
+  }
+
+  void BeginShape() {
+    if (!inPath_) cairo_new_path(cr_);
+    Apply();
+  }
+  void MoveTo(double x, double y) { cairo_move_to(cr_, x, y); }
+  void LineTo(double x, double y) { cairo_line_to(cr_, x, y); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    cairo_curve_to(cr_, x1, y1, x2, y2, x3, y3);
+  }
+  void Close() { cairo_close_path(cr_); }
+
+  void StrokeIfOutside() {
+    if (!inPath_) StrokeCurrent(false);
+  }
+  void FillStrokeIfOutside() {
+    if (!inPath_) {
+      FillCurrent(true);
+      StrokeCurrent(false);
+    }
+  }
+  void FillCurrent(bool preserve) {
+    if (state_.brush.null) return;
+    cairo_set_fill_rule(cr_, state_.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    SetRgb(state_.brush.rgb);
+    if (preserve) cairo_fill_preserve(cr_);
+    else cairo_fill(cr_);
+  }
+  void StrokeCurrent(bool preserve) {
+    if (state_.pen.style == 5) {
+      if (!preserve) cairo_new_path(cr_);
+      return;
+    }
+    SetRgb(state_.pen.rgb);
+    // Pens at least one device pixel wide: hairlines stay visible when scaled down.
+    double ux = 1, uy = 0;
+    cairo_device_to_user_distance(cr_, &ux, &uy);
+    double onePixel = std::hypot(ux, uy);
+    cairo_set_line_width(cr_, std::max(state_.pen.width, onePixel));
+    cairo_set_line_cap(cr_, state_.pen.flatCaps ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+    double w = std::max(state_.pen.width, onePixel);
+    switch (state_.pen.style & 0xF) {
+      case 1: {
+        double d[] = {6 * w, 2 * w};
+        cairo_set_dash(cr_, d, 2, 0);
+        break;
+      }
+      case 2: {
+        double d[] = {w, w};
+        cairo_set_dash(cr_, d, 2, 0);
+        break;
+      }
+      default: cairo_set_dash(cr_, nullptr, 0, 0);
+    }
+    if (preserve) cairo_stroke_preserve(cr_);
+    else cairo_stroke(cr_);
+  }
+  void BeginPath() {
+    inPath_ = true;
+    cairo_new_path(cr_);
+  }
+  void EndPath() { inPath_ = false; }
+  void AbortPath() {
+    inPath_ = false;
+    cairo_new_path(cr_);
+  }
+  bool inPath() const { return inPath_; }
+
+  void Polyline(const std::vector<std::pair<double, double>>& points, bool polygon, bool fromCurrent) {
+    if (points.empty()) return;
+    BeginShape();
+    size_t first = 0;
+    if (fromCurrent) {
+      if (!cairo_has_current_point(cr_)) MoveTo(state_.curX, state_.curY);
+    } else {
+      MoveTo(points[0].first, points[0].second);
+      first = 1;
+    }
+    for (size_t i = first; i < points.size(); ++i) LineTo(points[i].first, points[i].second);
+    state_.curX = points.back().first;
+    state_.curY = points.back().second;
+    if (polygon) {
+      Close();
+      FillStrokeIfOutside();
+    } else {
+      StrokeIfOutside();
+    }
+  }
+  void Bezier(const std::vector<std::pair<double, double>>& points, bool fromCurrent) {
+    if (points.empty()) return;
+    BeginShape();
+    size_t i = 0;
+    if (fromCurrent) {
+      if (!cairo_has_current_point(cr_)) MoveTo(state_.curX, state_.curY);
+    } else {
+      MoveTo(points[0].first, points[0].second);
+      i = 1;
+    }
+    for (; i + 2 < points.size(); i += 3)
+      CurveTo(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second, points[i + 2].first,
+              points[i + 2].second);
+    state_.curX = points.back().first;
+    state_.curY = points.back().second;
+    StrokeIfOutside();
+  }
+  void Rectangle(double l, double t, double r, double b) {
+    BeginShape();
+    cairo_rectangle(cr_, l, t, r - l, b - t);
+    FillStrokeIfOutside();
+  }
+  void RoundRect(double l, double t, double r, double b, double cw, double ch) {
+    BeginShape();
+    double rx = std::min(std::fabs(cw) / 2, std::fabs(r - l) / 2), ry = std::min(std::fabs(ch) / 2, std::fabs(b - t) / 2);
+    if (rx <= 0 || ry <= 0) {
+      cairo_rectangle(cr_, l, t, r - l, b - t);
+    } else {
+      EllipseSegment(l, t, l + 2 * rx, t + 2 * ry, M_PI, 1.5 * M_PI, false);
+      EllipseSegment(r - 2 * rx, t, r, t + 2 * ry, 1.5 * M_PI, 2 * M_PI, false);
+      EllipseSegment(r - 2 * rx, b - 2 * ry, r, b, 0, 0.5 * M_PI, false);
+      EllipseSegment(l, b - 2 * ry, l + 2 * rx, b, 0.5 * M_PI, M_PI, false);
+      Close();
+    }
+    FillStrokeIfOutside();
+  }
+  // Arc, chord (kind 1), pie (kind 2) of the box from the start radial
+  // point counter-clockwise (on a y-down page) to the end radial point.
+  void ArcShape(double l, double t, double r, double b, double xs, double ys, double xe, double ye, int kind) {
+    BeginShape();
+    double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
+    if (rx <= 0 || ry <= 0) return;
+    double a0 = std::atan2((ys - cy) / ry, (xs - cx) / rx);
+    double a1 = std::atan2((ye - cy) / ry, (xe - cx) / rx);
+    if (a1 >= a0) a1 -= 2 * M_PI;
+    if (kind == 2) MoveTo(cx, cy);
+    EllipseSegment(l, t, r, b, a0, a1, true);
+    if (kind == 0) {
+      StrokeIfOutside();
+    } else {
+      Close();
+      FillStrokeIfOutside();
+    }
+  }
+  void Ellipse(double l, double t, double r, double b) {
+    BeginShape();
+    if (std::fabs(r - l) <= 0 || std::fabs(b - t) <= 0) return;
+    cairo_new_sub_path(cr_);
+    EllipseSegment(l, t, r, b, 0, 2 * M_PI, false);
+    Close();
+    FillStrokeIfOutside();
+  }
+
+  void Text(double x, double y, const std::string& text) {
+    if (text.empty()) return;
+    // The reference point on the page; the font's size scaled like the y axis.
+    cairo_matrix_t m = TransformToUser();
+    double px = x, py = y;
+    cairo_matrix_transform_point(&m, &px, &py);
+    double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    const Font& font = state_.font;
+    double em = font.height == 0 ? 12 : std::fabs(static_cast<double>(font.height));
+    PangoLayout* layout = pango_cairo_create_layout(cr_);
+    PangoFontDescription* desc = pango_font_description_new();
+    std::string family = FontFamilyFor(font.face.empty() ? "sans-serif" : font.face);
+    pango_font_description_set_family(desc, family.c_str());
+    pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(font.weight == 0 ? 400 : font.weight, 100, 1000)));
+    pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    // A positive height is the cell height: about 1.2 em for common faces.
+    if (font.height > 0) em /= 1.2;
+    pango_font_description_set_absolute_size(desc, std::max(1.0, em * scale) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    if (font.underline || font.strikeout) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      if (font.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      if (font.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+      pango_layout_set_attributes(layout, attrs);
+      pango_attr_list_unref(attrs);
+    }
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    int width = 0, height = 0;
+    pango_layout_get_size(layout, &width, &height);
+    double w = static_cast<double>(width) / PANGO_SCALE, h = static_cast<double>(height) / PANGO_SCALE;
+    double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    double dx = 0, dy = 0;
+    unsigned align = state_.textAlign;
+    if ((align & 6) == 6) dx = -w / 2;      // TA_CENTER
+    else if ((align & 6) == 2) dx = -w;     // TA_RIGHT
+    if ((align & 24) == 24) dy = -baseline;  // TA_BASELINE
+    else if ((align & 24) == 8) dy = -h;     // TA_BOTTOM
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &entry_);
+    cairo_translate(cr_, px, py);
+    // Escapement is in tenths of a degree counter-clockwise; a y axis that
+    // points up in logical space turns that the other way on the page.
+    double turn = font.escapement / 10.0 * M_PI / 180.0;
+    cairo_rotate(cr_, m.yy < 0 ? turn : -turn);
+    SetRgb(state_.textRgb);
+    cairo_move_to(cr_, dx, dy);
+    pango_cairo_show_layout(cr_, layout);
+    cairo_restore(cr_);
+    pango_font_description_free(desc);
+    g_object_unref(layout);
+    if (align & 1) state_.curX = x + w / scale;  // TA_UPDATECP
+  }
+
+  // A device-independent bitmap (header at `bmi`, bits at `bits`, both in
+  // record `v`) drawn from its source rectangle into the destination one.
+  void Dib(const View& v, size_t bmi, size_t bmiSize, size_t bits, size_t bitsSize, double xd, double yd,
+           double wd, double hd, int xs, int ys, int ws, int hs) {
+    if (!v.Has(bmi, 40) || bmiSize < 40) return;
+    std::uint32_t headerSize = v.U32(bmi);
+    int w = v.I32(bmi + 4), hRaw = v.I32(bmi + 8);
+    unsigned bitCount = v.U16(bmi + 14), compression = v.U32(bmi + 16);
+    if (headerSize == 12) {  // BITMAPCOREHEADER
+      w = static_cast<int>(v.U16(bmi + 4));
+      hRaw = static_cast<int>(v.U16(bmi + 6));
+      bitCount = v.U16(bmi + 10);
+      compression = 0;
+    }
+    bool topDown = hRaw < 0;
+    long long hLong = hRaw < 0 ? -static_cast<long long>(hRaw) : hRaw;
+    if (w <= 0 || hLong <= 0 || w > 30000 || hLong > 30000 || compression != 0) return;
+    int h = static_cast<int>(hLong);
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return;
+    size_t stride = ((static_cast<size_t>(w) * bitCount + 31) / 32) * 4;
+    if (!v.Has(bits, stride * static_cast<size_t>(h)) || bitsSize < stride * static_cast<size_t>(h)) return;
+    std::vector<std::uint32_t> palette;
+    if (bitCount <= 8) {
+      size_t colours = headerSize == 12 ? (size_t{1} << bitCount) : v.U32(bmi + 32);
+      if (colours == 0 || colours > (size_t{1} << bitCount)) colours = size_t{1} << bitCount;
+      size_t entry = headerSize == 12 ? 3 : 4;
+      for (size_t i = 0; i < colours; ++i) {
+        size_t at = bmi + headerSize + i * entry;
+        palette.push_back(v.Has(at, 3) ? (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at) : 0);
+      }
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int outStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+      size_t row = bits + stride * static_cast<size_t>(topDown ? y : h - 1 - y);
+      auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(outStride));
+      for (int x = 0; x < w; ++x) {
+        std::uint32_t rgb = 0;
+        size_t xs2 = static_cast<size_t>(x);
+        if (bitCount == 24) {
+          size_t at = row + xs2 * 3;
+          rgb = (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at);
+        } else if (bitCount == 32) {
+          size_t at = row + xs2 * 4;
+          rgb = (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at);
+        } else {
+          size_t bit = xs2 * bitCount;
+          unsigned byte = v.U8(row + bit / 8);
+          unsigned index = (byte >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+          rgb = index < palette.size() ? palette[index] : 0;
+        }
+        out[x] = 0xFF000000u | rgb;
+      }
+    }
+    cairo_surface_mark_dirty(surface);
+    if (ws == 0 || hs == 0) {
+      xs = 0, ys = 0, ws = w, hs = h;
+    }
+    // Source rows of a bottom-up bitmap count from its last row.
+    double top = topDown ? ys : h - ys - hs;
+    Apply();
+    cairo_save(cr_);
+    cairo_rectangle(cr_, xd, yd, wd, hd);
+    cairo_clip(cr_);
+    cairo_translate(cr_, xd, yd);
+    cairo_scale(cr_, wd / ws, hd / hs);
+    cairo_set_source_surface(cr_, surface, -xs, -top);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(surface);
+  }
+
+  void FillRectWithBrush(double l, double t, double w, double h) {
+    if (state_.brush.null) return;
+    Apply();
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, l, t, w, h);
+    SetRgb(state_.brush.rgb);
+    cairo_fill(cr_);
+  }
+
+  void Save() {
+    saved_.push_back(state_);
+    cairo_save(cr_);
+  }
+  void Restore(int relative) {
+    // RestoreDC(-n) goes n states back; a positive number names a state from the bottom.
+    size_t target = relative < 0 ? (saved_.size() >= static_cast<size_t>(-static_cast<long long>(relative))
+                                         ? saved_.size() - static_cast<size_t>(-static_cast<long long>(relative))
+                                         : saved_.size())
+                                  : (static_cast<size_t>(relative) >= 1 && static_cast<size_t>(relative) <= saved_.size()
+                                         ? static_cast<size_t>(relative) - 1
+                                         : saved_.size());
+    while (saved_.size() > target) {
+      state_ = saved_.back();
+      saved_.pop_back();
+      cairo_restore(cr_);
+    }
+  }
+  void ClipRect(double l, double t, double r, double b) {
+    Apply();
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, l, t, r - l, b - t);
+    cairo_clip(cr_);
+  }
+  void ResetClip() { cairo_reset_clip(cr_); }
+  void Finish() {
+    while (!saved_.empty()) {
+      saved_.pop_back();
+      cairo_restore(cr_);
+    }
+  }
+
+  void Select(const Object& object) {
+    switch (object.kind) {
+      case Object::Kind::Pen: state_.pen = object.pen; break;
+      case Object::Kind::Brush: state_.brush = object.brush; break;
+      case Object::Kind::Font: state_.font = object.font; break;
+      default: break;
+    }
+  }
+
+ private:
+  void SetRgb(unsigned rgb) {
+    cairo_set_source_rgb(cr_, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  }
+  void EllipseSegment(double l, double t, double r, double b, double a0, double a1, bool negative) {
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr_, &saved);
+    cairo_translate(cr_, (l + r) / 2, (t + b) / 2);
+    cairo_scale(cr_, std::max(1e-9, std::fabs(r - l) / 2), std::max(1e-9, std::fabs(b - t) / 2));
+    if (negative) cairo_arc_negative(cr_, 0, 0, 1, a0, a1);
+    else cairo_arc(cr_, 0, 0, 1, a0, a1);
+    cairo_set_matrix(cr_, &saved);
+  }
+
+  cairo_t* cr_;
+  cairo_matrix_t base_, entry_;
+  double unitsPerMmX_, unitsPerMmY_;
+  DcState state_;
+  std::vector<DcState> saved_;
+  std::vector<Object> objects_;
+  bool inPath_ = false;
+};
+
+// ---- Enhanced metafiles ----
+
+Object StockObject(std::uint32_t index) {
+  Object o;
+  switch (index & 0x7FFFFFFF) {
+    case 0: o.kind = Object::Kind::Brush, o.brush.rgb = 0xFFFFFF; break;
+    case 1: o.kind = Object::Kind::Brush, o.brush.rgb = 0xC0C0C0; break;
+    case 2: o.kind = Object::Kind::Brush, o.brush.rgb = 0x808080; break;
+    case 3: o.kind = Object::Kind::Brush, o.brush.rgb = 0x404040; break;
+    case 4: o.kind = Object::Kind::Brush, o.brush.rgb = 0x000000; break;
+    case 5: o.kind = Object::Kind::Brush, o.brush.null = true; break;
+    case 6: o.kind = Object::Kind::Pen, o.pen.rgb = 0xFFFFFF; break;
+    case 7: o.kind = Object::Kind::Pen, o.pen.rgb = 0x000000; break;
+    case 8: o.kind = Object::Kind::Pen, o.pen.style = 5; break;
+    case 18: o.kind = Object::Kind::Brush, o.brush.rgb = 0xFFFFFF; break;
+    case 19: o.kind = Object::Kind::Pen, o.pen.rgb = 0x000000; break;
+    default:
+      if ((index & 0x7FFFFFFF) >= 10 && (index & 0x7FFFFFFF) <= 17) {
+        o.kind = Object::Kind::Font;
+        o.font.face = "sans-serif";
+        o.font.height = 16;
+      }
+      break;
+  }
+  return o;
+}
+
+void StoreObject(std::vector<Object>& objects, std::uint32_t index, Object object) {
+  if (index == 0 || index > 65535) return;  // index 0 is the metafile itself
+  if (objects.size() <= index) objects.resize(index + 1);
+  objects[index] = std::move(object);
+}
+
+std::vector<std::pair<double, double>> PointsL(const View& v, size_t at, size_t count) {
+  std::vector<std::pair<double, double>> p;
+  for (size_t i = 0; i < count && v.Has(at + i * 8, 8); ++i) p.emplace_back(v.I32(at + i * 8), v.I32(at + i * 8 + 4));
+  return p;
+}
+std::vector<std::pair<double, double>> PointsS(const View& v, size_t at, size_t count) {
+  std::vector<std::pair<double, double>> p;
+  for (size_t i = 0; i < count && v.Has(at + i * 4, 4); ++i) p.emplace_back(v.I16(at + i * 4), v.I16(at + i * 4 + 2));
+  return p;
+}
+
+Font LogFont(const View& v, size_t at, bool wide) {
+  Font f;
+  if (wide) {
+    f.height = v.I32(at);
+    f.escapement = v.I32(at + 8);
+    f.weight = v.I32(at + 16);
+    f.italic = v.U8(at + 20) != 0;
+    f.underline = v.U8(at + 21) != 0;
+    f.strikeout = v.U8(at + 22) != 0;
+    f.face = Utf8FromUtf16(v, at + 28, 32);
+  } else {
+    f.height = v.I16(at);
+    f.escapement = v.I16(at + 4);
+    f.weight = v.I16(at + 8);
+    f.italic = v.U8(at + 10) != 0;
+    f.underline = v.U8(at + 11) != 0;
+    f.strikeout = v.U8(at + 12) != 0;
+    f.face = Utf8FromLatin1(v, at + 18, 32);
+  }
+  return f;
+}
+
+void PlayEmfRecord(Player& p, std::uint32_t type, const View& v) {
+  DcState& s = p.state();
+  switch (type) {
+    case 2: {  // POLYBEZIER
+      p.Bezier(PointsL(v, 28, v.U32(24)), false);
+      break;
+    }
+    case 3:
+    case 4:
+      p.Polyline(PointsL(v, 28, v.U32(24)), type == 3, false);
+      break;
+    case 5: p.Bezier(PointsL(v, 28, v.U32(24)), true); break;
+    case 6: p.Polyline(PointsL(v, 28, v.U32(24)), false, true); break;
+    case 7:
+    case 8:
+    case 90:
+    case 91: {  // POLYPOLYLINE, POLYPOLYGON and their 16-bit forms
+      std::uint32_t polys = v.U32(24);
+      std::uint32_t total = v.U32(28);
+      if (!v.Has(32, static_cast<size_t>(polys) * 4)) break;
+      bool shortPoints = type >= 90;
+      size_t at = 32 + static_cast<size_t>(polys) * 4;
+      auto all = shortPoints ? PointsS(v, at, total) : PointsL(v, at, total);
+      bool polygon = type == 8 || type == 91;
+      p.BeginShape();
+      size_t next = 0;
+      for (std::uint32_t i = 0; i < polys; ++i) {
+        size_t count = v.U32(32 + static_cast<size_t>(i) * 4);
+        if (count > all.size() - next) break;
+        if (count > 0) {
+          p.MoveTo(all[next].first, all[next].second);
+          for (size_t k = 1; k < count; ++k) p.LineTo(all[next + k].first, all[next + k].second);
+          if (polygon) p.Close();
+        }
+        next += count;
+      }
+      if (polygon) p.FillStrokeIfOutside();
+      else p.StrokeIfOutside();
+      break;
+    }
+    case 9: s.windowExtX = v.I32(8), s.windowExtY = v.I32(12); break;
+    case 10: s.windowOrgX = v.I32(8), s.windowOrgY = v.I32(12); break;
+    case 11: s.viewportExtX = v.I32(8), s.viewportExtY = v.I32(12); break;
+    case 12: s.viewportOrgX = v.I32(8), s.viewportOrgY = v.I32(12); break;
+    case 17: s.mapMode = static_cast<int>(v.U32(8)); break;
+    case 18: s.transparent = v.U32(8) == 1; break;
+    case 19: s.winding = v.U32(8) == 2; break;
+    case 22: s.textAlign = v.U32(8); break;
+    case 24: s.textRgb = RgbOf(v.U32(8)); break;
+    case 25: s.backRgb = RgbOf(v.U32(8)); break;
+    case 27: s.curX = v.I32(8), s.curY = v.I32(12); if (p.inPath()) { p.Apply(); p.MoveTo(s.curX, s.curY); } break;
+    case 29: break;  // EXCLUDECLIPRECT: drawing is not clipped out
+    case 30: p.ClipRect(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); break;
+    case 33: p.Save(); break;
+    case 34: p.Restore(v.I32(8)); break;
+    case 35: {
+      cairo_matrix_init(&s.world, v.F32(8), v.F32(12), v.F32(16), v.F32(20), v.F32(24), v.F32(28));
+      break;
+    }
+    case 36: {  // MODIFYWORLDTRANSFORM
+      cairo_matrix_t x;
+      cairo_matrix_init(&x, v.F32(8), v.F32(12), v.F32(16), v.F32(20), v.F32(24), v.F32(28));
+      std::uint32_t mode = v.U32(32);
+      cairo_matrix_t r;
+      if (mode == 1) cairo_matrix_init_identity(&s.world);
+      else if (mode == 2) cairo_matrix_multiply(&r, &x, &s.world), s.world = r;   // MWT_LEFTMULTIPLY
+      else if (mode == 3) cairo_matrix_multiply(&r, &s.world, &x), s.world = r;   // MWT_RIGHTMULTIPLY
+      else if (mode == 4) s.world = x;                                             // MWT_SET
+      break;
+    }
+    case 37: {
+      std::uint32_t index = v.U32(8);
+      if (index & 0x80000000u) p.Select(StockObject(index));
+      else if (index < p.objects().size()) p.Select(p.objects()[index]);
+      break;
+    }
+    case 38: {
+      Object o;
+      o.kind = Object::Kind::Pen;
+      o.pen.style = static_cast<int>(v.U32(12) & 0xF);
+      o.pen.width = v.I32(16);
+      o.pen.rgb = RgbOf(v.U32(24));
+      StoreObject(p.objects(), v.U32(8), o);
+      break;
+    }
+    case 39: {
+      Object o;
+      o.kind = Object::Kind::Brush;
+      std::uint32_t style = v.U32(12);
+      o.brush.null = style == 1;
+      o.brush.rgb = RgbOf(v.U32(16));
+      StoreObject(p.objects(), v.U32(8), o);
+      break;
+    }
+    case 40: {
+      std::uint32_t index = v.U32(8);
+      if (index < p.objects().size()) p.objects()[index] = Object{};
+      break;
+    }
+    case 42: p.Ellipse(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); break;
+    case 43: p.Rectangle(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); break;
+    case 44: p.RoundRect(v.I32(8), v.I32(12), v.I32(16), v.I32(20), v.I32(24), v.I32(28)); break;
+    case 45:
+    case 46:
+    case 47:
+      p.ArcShape(v.I32(8), v.I32(12), v.I32(16), v.I32(20), v.I32(24), v.I32(28), v.I32(32), v.I32(36),
+                 type == 45 ? 0 : type == 46 ? 1 : 2);
+      break;
+    case 54:  // LINETO
+      p.BeginShape();
+      if (!p.inPath() || !p.HasCurrentPoint()) p.MoveTo(s.curX, s.curY);
+      p.LineTo(v.I32(8), v.I32(12));
+      s.curX = v.I32(8), s.curY = v.I32(12);
+      p.StrokeIfOutside();
+      break;
+    case 59: p.BeginPath(); break;
+    case 60: p.EndPath(); break;
+    case 61: p.Close(); break;
+    case 62: p.Apply(); p.FillCurrent(false); break;
+    case 63: p.Apply(); p.FillCurrent(true); p.StrokeCurrent(false); break;
+    case 64: p.Apply(); p.StrokeCurrent(false); break;
+    case 68: p.AbortPath(); break;
+    case 75:  // EXTSELECTCLIPRGN: only "no region" (back to no clipping) is followed
+      if (v.U32(8) == 0) p.ResetClip();
+      break;
+    case 76:
+    case 77: {  // BITBLT, STRETCHBLT
+      double xd = v.I32(24), yd = v.I32(28), wd = v.I32(32), hd = v.I32(36);
+      std::uint32_t bmiOff = v.U32(84), bmiSize = v.U32(88), bitsOff = v.U32(92), bitsSize = v.U32(96);
+      int xs = v.I32(44), ys = v.I32(48);
+      int ws = type == 77 ? v.I32(100) : static_cast<int>(wd), hs = type == 77 ? v.I32(104) : static_cast<int>(hd);
+      if (bmiSize == 0) p.FillRectWithBrush(xd, yd, wd, hd);
+      else p.Dib(v, bmiOff, bmiSize, bitsOff, bitsSize, xd, yd, wd, hd, xs, ys, ws, hs);
+      break;
+    }
+    case 81: {  // STRETCHDIBITS
+      p.Dib(v, v.U32(48), v.U32(52), v.U32(56), v.U32(60), v.I32(24), v.I32(28), v.I32(72), v.I32(76), v.I32(32),
+            v.I32(36), v.I32(40), v.I32(44));
+      break;
+    }
+    case 82: {  // EXTCREATEFONTINDIRECTW
+      Object o;
+      o.kind = Object::Kind::Font;
+      o.font = LogFont(v, 12, true);
+      StoreObject(p.objects(), v.U32(8), o);
+      break;
+    }
+    case 83:
+    case 84: {  // EXTTEXTOUTA, EXTTEXTOUTW
+      double x = v.I32(36), y = v.I32(40);
+      std::uint32_t chars = v.U32(44), offString = v.U32(48);
+      if (chars > 100000) break;
+      std::string text = type == 84 ? Utf8FromUtf16(v, offString, chars) : Utf8FromLatin1(v, offString, chars);
+      if (s.textAlign & 1) x = s.curX, y = s.curY;
+      p.Text(x, y, text);
+      break;
+    }
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89: {  // the 16-bit POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO
+      auto points = PointsS(v, 28, v.U32(24));
+      if (type == 85) p.Bezier(points, false);
+      else if (type == 88) p.Bezier(points, true);
+      else p.Polyline(points, type == 86, type == 89);
+      break;
+    }
+    case 95: {  // EXTCREATEPEN
+      Object o;
+      o.kind = Object::Kind::Pen;
+      std::uint32_t style = v.U32(28);
+      o.pen.style = static_cast<int>(style & 0xF);
+      o.pen.width = (style & 0x10000) ? v.U32(32) : 0;
+      o.pen.flatCaps = (style & 0xF00) == 0x200;
+      o.pen.rgb = RgbOf(v.U32(40));
+      if (v.U32(36) == 1) o.pen.style = 5;  // a null brush draws nothing
+      StoreObject(p.objects(), v.U32(8), o);
+      break;
+    }
+    default: break;
+  }
+}
+
+// ---- Plain metafiles ----
+
+void WmfStore(std::vector<Object>& objects, Object object) {
+  for (Object& slot : objects) {
+    if (slot.kind == Object::Kind::None) {
+      slot = std::move(object);
+      return;
+    }
+  }
+  if (objects.size() < 65535) objects.push_back(std::move(object));
+}
+
+void PlayWmfRecord(Player& p, unsigned function, const View& v, bool placeable) {
+  DcState& s = p.state();
+  // Parameters start after the size (4 bytes) and the function (2 bytes).
+  constexpr size_t P = 6;
+  switch (function) {
+    case 0x0102: s.transparent = v.U16(P) == 1; break;
+    case 0x0103: if (!placeable) s.mapMode = static_cast<int>(v.U16(P)); break;
+    case 0x0106: s.winding = v.U16(P) == 2; break;
+    case 0x012E: s.textAlign = v.U16(P); break;
+    case 0x0201: s.backRgb = RgbOf(v.U32(P)); break;
+    case 0x0209: s.textRgb = RgbOf(v.U32(P)); break;
+    case 0x020B: s.windowOrgY = v.I16(P), s.windowOrgX = v.I16(P + 2); break;
+    case 0x020C: s.windowExtY = v.I16(P), s.windowExtX = v.I16(P + 2); break;
+    case 0x020D: if (!placeable) s.viewportOrgY = v.I16(P), s.viewportOrgX = v.I16(P + 2); break;
+    case 0x020E: if (!placeable) s.viewportExtY = v.I16(P), s.viewportExtX = v.I16(P + 2); break;
+    case 0x0213:  // LINETO
+      p.BeginShape();
+      p.MoveTo(s.curX, s.curY);
+      s.curY = v.I16(P), s.curX = v.I16(P + 2);
+      p.LineTo(s.curX, s.curY);
+      p.StrokeIfOutside();
+      break;
+    case 0x0214: s.curY = v.I16(P), s.curX = v.I16(P + 2); break;
+    case 0x001E: p.Save(); break;
+    case 0x0127: p.Restore(v.I16(P)); break;
+    case 0x0416: p.ClipRect(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); break;  // INTERSECTCLIPRECT
+    case 0x012D: {
+      unsigned index = v.U16(P);
+      if (index < p.objects().size()) p.Select(p.objects()[index]);
+      break;
+    }
+    case 0x01F0: {
+      unsigned index = v.U16(P);
+      if (index < p.objects().size()) p.objects()[index] = Object{};
+      break;
+    }
+    case 0x02FA: {
+      Object o;
+      o.kind = Object::Kind::Pen;
+      o.pen.style = static_cast<int>(v.U16(P) & 0xF);
+      o.pen.width = v.I16(P + 2);
+      o.pen.rgb = RgbOf(v.U32(P + 6));
+      WmfStore(p.objects(), o);
+      break;
+    }
+    case 0x02FC: {
+      Object o;
+      o.kind = Object::Kind::Brush;
+      o.brush.null = v.U16(P) == 1;
+      o.brush.rgb = RgbOf(v.U32(P + 2));
+      WmfStore(p.objects(), o);
+      break;
+    }
+    case 0x02FB: {
+      Object o;
+      o.kind = Object::Kind::Font;
+      o.font = LogFont(v, P, false);
+      WmfStore(p.objects(), o);
+      break;
+    }
+    case 0x00F7:
+    case 0x06FF:
+    case 0x0142:
+    case 0x01F9: {  // palette, region and pattern brushes take a slot too
+      Object o;
+      o.kind = function == 0x0142 || function == 0x01F9 ? Object::Kind::Brush : Object::Kind::Other;
+      o.brush.rgb = 0x808080;
+      WmfStore(p.objects(), o);
+      break;
+    }
+    case 0x0324:
+    case 0x0325: p.Polyline(PointsS(v, P + 2, v.U16(P)), function == 0x0324, false); break;
+    case 0x0538: {  // POLYPOLYGON
+      unsigned polys = v.U16(P);
+      size_t at = P + 2 + static_cast<size_t>(polys) * 2;
+      p.BeginShape();
+      for (unsigned i = 0; i < polys; ++i) {
+        unsigned count = v.U16(P + 2 + static_cast<size_t>(i) * 2);
+        auto points = PointsS(v, at, count);
+        if (!points.empty()) {
+          p.MoveTo(points[0].first, points[0].second);
+          for (size_t k = 1; k < points.size(); ++k) p.LineTo(points[k].first, points[k].second);
+          p.Close();
+        }
+        at += static_cast<size_t>(count) * 4;
+      }
+      p.FillStrokeIfOutside();
+      break;
+    }
+    case 0x0418: p.Ellipse(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); break;
+    case 0x041B: p.Rectangle(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); break;
+    case 0x061C: p.RoundRect(v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); break;
+    case 0x0817:
+    case 0x0830:
+    case 0x081A:
+      p.ArcShape(v.I16(P + 14), v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 2),
+                 v.I16(P), function == 0x0817 ? 0 : function == 0x0830 ? 1 : 2);
+      break;
+    case 0x0521: {  // TEXTOUT
+      unsigned count = v.U16(P);
+      size_t after = P + 2 + ((static_cast<size_t>(count) + 1) & ~size_t{1});
+      std::string text = Utf8FromLatin1(v, P + 2, count);
+      p.Text(v.I16(after + 2), v.I16(after), text);
+      break;
+    }
+    case 0x0A32: {  // EXTTEXTOUT
+      int y = v.I16(P), x = v.I16(P + 2);
+      unsigned count = v.U16(P + 4), options = v.U16(P + 6);
+      size_t at = P + 8 + ((options & 6) ? 8 : 0);
+      if (s.textAlign & 1) x = static_cast<int>(s.curX), y = static_cast<int>(s.curY);
+      p.Text(x, y, Utf8FromLatin1(v, at, count));
+      break;
+    }
+    case 0x0F43:  // STRETCHDIB
+      p.Dib(v, P + 22, v.size() - (P + 22), P + 22 + 40, v.size(), v.I16(P + 20), v.I16(P + 18), v.I16(P + 16),
+            v.I16(P + 14), v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6));
+      break;
+    case 0x0B41:  // DIBSTRETCHBLT
+      p.Dib(v, P + 20, v.size() - (P + 20), P + 20 + 40, v.size(), v.I16(P + 18), v.I16(P + 16), v.I16(P + 14),
+            v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4));
+      break;
+    case 0x0940:  // DIBBITBLT
+      p.Dib(v, P + 16, v.size() - (P + 16), P + 16 + 40, v.size(), v.I16(P + 14), v.I16(P + 12), v.I16(P + 10),
+            v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 10), v.I16(P + 8));
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::optional<EmfHeader> ReadEmfHeader(const std::vector<std::uint8_t>& bytes) {
+  View v(bytes, 0, bytes.size());
+  if (v.U32(0) != 1 || v.U32(40) != 0x464D4520) return std::nullopt;
+  std::uint32_t size = v.U32(4);
+  if (size < 88 || size > bytes.size()) return std::nullopt;
+  EmfHeader h;
+  h.boundsLeft = v.I32(8), h.boundsTop = v.I32(12), h.boundsRight = v.I32(16), h.boundsBottom = v.I32(20);
+  h.frameLeft = v.I32(24), h.frameTop = v.I32(28), h.frameRight = v.I32(32), h.frameBottom = v.I32(36);
+  h.records = v.U32(52);
+  h.deviceX = v.I32(72), h.deviceY = v.I32(76), h.millimetresX = v.I32(80), h.millimetresY = v.I32(84);
+  return h;
+}
+
+std::optional<PlaceableBox> ReadPlaceableHeader(const std::vector<std::uint8_t>& bytes) {
+  View v(bytes, 0, bytes.size());
+  if (!v.Has(0, 22) || v.U32(0) != 0x9AC6CDD7u) return std::nullopt;
+  unsigned checksum = 0;
+  for (size_t i = 0; i < 10; ++i) checksum ^= v.U16(i * 2);
+  if (checksum != v.U16(20)) return std::nullopt;
+  PlaceableBox box{v.I16(6), v.I16(8), v.I16(10), v.I16(12), static_cast<int>(v.U16(14))};
+  if (box.unitsPerInch == 0 || box.right == box.left || box.bottom == box.top) return std::nullopt;
+  return box;
+}
+
+std::variant<LoadedMetafile, std::string> LoadMetafile(const std::string& path, bool enhanced) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string("cannot be opened");
+  LoadedMetafile m;
+  m.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::string("cannot be read");
+  m.enhanced = enhanced;
+  if (enhanced) {
+    if (!ReadEmfHeader(m.bytes)) return std::string("is not an enhanced metafile");
+    return m;
+  }
+  m.placeable = ReadPlaceableHeader(m.bytes);
+  View v(m.bytes, m.placeable ? 22 : 0, m.bytes.size());
+  unsigned type = v.U16(0), headerWords = v.U16(2), version = v.U16(4);
+  if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+    return std::string("is not a Windows metafile");
+  return m;
+}
+
+void PlayEnhancedMetafile(cairo_t* cr, const std::vector<std::uint8_t>& bytes, double left, double top,
+                          double right, double bottom) {
+  std::optional<EmfHeader> header = ReadEmfHeader(bytes);
+  if (!header) return;
+  // The frame in reference device pixels, mapped onto the destination.
+  double pxPerMmX = header->millimetresX > 0 ? static_cast<double>(header->deviceX) / header->millimetresX : 96 / 25.4;
+  double pxPerMmY = header->millimetresY > 0 ? static_cast<double>(header->deviceY) / header->millimetresY : 96 / 25.4;
+  double fx0 = header->frameLeft / 100.0 * pxPerMmX, fy0 = header->frameTop / 100.0 * pxPerMmY;
+  double fx1 = header->frameRight / 100.0 * pxPerMmX, fy1 = header->frameBottom / 100.0 * pxPerMmY;
+  if (fx1 - fx0 < 1e-6 || fy1 - fy0 < 1e-6) {
+    fx0 = header->boundsLeft, fy0 = header->boundsTop;
+    fx1 = header->boundsRight + 1.0, fy1 = header->boundsBottom + 1.0;
+  }
+  if (fx1 - fx0 < 1e-6 || fy1 - fy0 < 1e-6) return;
+  cairo_matrix_t base;
+  double sx = (right - left) / (fx1 - fx0), sy = (bottom - top) / (fy1 - fy0);
+  cairo_matrix_init(&base, sx, 0, 0, sy, left - fx0 * sx, top - fy0 * sy);
+  cairo_save(cr);
+  Player p(cr, base, pxPerMmX, pxPerMmY);
+  size_t offset = 0;
+  while (offset + 8 <= bytes.size()) {
+    View head(bytes, offset, bytes.size());
+    std::uint32_t type = head.U32(0), size = head.U32(4);
+    if (size < 8 || size % 4 != 0 || size > bytes.size() - offset) break;
+    if (type == 14) break;  // EOF
+    PlayEmfRecord(p, type, View(bytes, offset, offset + size));
+    offset += size;
+  }
+  p.Finish();
+  cairo_restore(cr);
+}
+
+void PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, double dpiX, double dpiY) {
+  const std::vector<std::uint8_t>& bytes = metafile.bytes;
+  size_t start = metafile.placeable ? 22 : 0;
+  View header(bytes, start, bytes.size());
+  size_t offset = start + static_cast<size_t>(header.U16(2)) * 2;
+  cairo_matrix_t base;
+  cairo_matrix_init_identity(&base);
+  cairo_save(cr);
+  Player p(cr, base, dpiX / 25.4, dpiY / 25.4);
+  if (metafile.placeable) {
+    // The window (the box unless the metafile sets its own) fills the box's size on the page.
+    const PlaceableBox& box = *metafile.placeable;
+    DcState& s = p.state();
+    s.mapMode = 8;
+    s.windowOrgX = box.left, s.windowOrgY = box.top;
+    s.windowExtX = box.right - box.left, s.windowExtY = box.bottom - box.top;
+    s.viewportExtX = (box.right - box.left) * dpiX / box.unitsPerInch;
+    s.viewportExtY = (box.bottom - box.top) * dpiY / box.unitsPerInch;
+  }
+  while (offset + 6 <= bytes.size()) {
+    View head(bytes, offset, bytes.size());
+    std::uint64_t size = static_cast<std::uint64_t>(head.U32(0)) * 2;
+    unsigned function = head.U16(4);
+    if (size < 6 || size > bytes.size() - offset) break;
+    if (function == 0) break;  // EOF
+    PlayWmfRecord(p, function, View(bytes, offset, offset + static_cast<size_t>(size)), metafile.placeable.has_value());
+    offset += static_cast<size_t>(size);
+  }
+  p.Finish();
+  cairo_restore(cr);
+}
+
+}  // namespace inkwell
