@@ -389,24 +389,25 @@ MinimalModels findMinimalModels(const ImplicantClasses& chart, std::size_t limit
     for (std::size_t i = 0; i < order.size(); ++i) place[order[i]] = i;
     std::vector<std::uint64_t> kept = open;
     bool anyRedundant = false;
-    // shared[b]: how many classes of column a cover b.
-    std::vector<std::size_t> shared(columns, 0);
-    std::vector<std::uint32_t> touched;
+    const auto coversColumn = [&](std::uint32_t q, std::uint32_t column) {
+        return std::binary_search(current->columnsOf.begin(q), current->columnsOf.end(q), column);
+    };
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::uint32_t a = order[i];
         if (((kept[a / 64] >> (a % 64)) & 1u) == 0) continue;
-        touched.clear();
-        for (const std::uint32_t* q = columnClasses.begin(a); q != columnClasses.end(a); ++q) {
-            for (const std::uint32_t* b = current->columnsOf.begin(*q); b != current->columnsOf.end(*q); ++b) {
-                if (shared[*b]++ == 0) touched.push_back(*b);
-            }
-        }
-        for (std::uint32_t b : touched) {
-            if (shared[b] == columnClasses.size(a) && place[b] > i && ((kept[b / 64] >> (b % 64)) & 1u) != 0) {
-                kept[b / 64] &= ~(std::uint64_t{1} << (b % 64));
+        // Only the columns of a's smallest class (its list's last) can be such a b.
+        const std::uint32_t smallest = *(columnClasses.end(a) - 1);
+        for (const std::uint32_t* b = current->columnsOf.begin(smallest); b != current->columnsOf.end(smallest); ++b) {
+            if (place[*b] <= i || ((kept[*b / 64] >> (*b % 64)) & 1u) == 0) continue;
+            // The other classes of a from the smallest up, as the small ones
+            // are the likeliest to miss b.
+            bool implied = true;
+            for (const std::uint32_t* q = columnClasses.end(a) - 1; implied && q != columnClasses.begin(a);)
+                implied = coversColumn(*--q, *b);
+            if (implied) {
+                kept[*b / 64] &= ~(std::uint64_t{1} << (*b % 64));
                 anyRedundant = true;
             }
-            shared[b] = 0;
         }
     }
     ImplicantClasses merged;

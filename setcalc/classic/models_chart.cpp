@@ -11,46 +11,62 @@ namespace {
 
 constexpr std::uint32_t kNoClass = std::numeric_limits<std::uint32_t>::max();
 
-// Distinct column lists, numbered in order of arrival.
-class ClassTable {
+// Groups owners (implicants, or classes to merge) by equal column lists.
+// Lists are first set aside by their first column, then numbered bucket by
+// bucket: each bucket's table stays small enough for the cache, where one
+// table for millions of lists would miss it on nearly every look-up.
+class ListGrouper {
 public:
-    // The number of the class with this list, added if new.
-    std::uint32_t findOrAdd(const std::uint32_t* list, std::size_t size) {
-        std::uint64_t hash = 0x9E3779B97F4A7C15u ^ size;
-        for (std::size_t i = 0; i < size; ++i) hash = (hash ^ list[i]) * 0xFF51AFD7ED558CCDu;
-        hash ^= hash >> 32;
-        if (2 * (hashes_.size() + 1) > slots_.size()) grow();
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const std::uint32_t q = slots_[slot];
-            if (q == kNoClass) {
-                slots_[slot] = static_cast<std::uint32_t>(hashes_.size());
-                hashes_.push_back(hash);
-                lists_.items.insert(lists_.items.end(), list, list + size);
-                lists_.closeList();
-                return slots_[slot];
-            }
-            if (hashes_[q] == hash && lists_.size(q) == size && std::equal(list, list + size, lists_.begin(q))) return q;
-        }
+    explicit ListGrouper(std::size_t columns) : buckets_(columns) {}
+
+    // A nonempty list in increasing order, and whose it is.
+    void add(std::uint32_t owner, const std::uint32_t* list, std::size_t size) {
+        std::vector<std::uint32_t>& bucket = buckets_[list[0]];
+        bucket.push_back(owner);
+        bucket.push_back(static_cast<std::uint32_t>(size));
+        bucket.insert(bucket.end(), list, list + size);
     }
 
-    PackedLists take() { return std::move(lists_); }
+    // The distinct lists, numbered by first column and then by first owner
+    // added, into `lists`; each owner's number into `classOf` (sized to the
+    // owners; kNoClass for one without a list).
+    void finish(std::vector<std::uint32_t>& classOf, PackedLists& lists) {
+        std::vector<std::uint32_t> slots;
+        for (std::vector<std::uint32_t>& bucket : buckets_) {
+            std::size_t capacity = 16;
+            while (capacity < bucket.size()) capacity *= 2;
+            slots.assign(capacity, kNoClass);
+            const std::size_t mask = capacity - 1;
+            for (std::size_t at = 0; at < bucket.size();) {
+                const std::uint32_t owner = bucket[at];
+                const std::size_t size = bucket[at + 1];
+                const std::uint32_t* list = bucket.data() + at + 2;
+                at += 2 + size;
+                std::uint64_t hash = size;
+                for (std::size_t i = 1; i < size; ++i) hash = (hash ^ list[i]) * 0xFF51AFD7ED558CCDu;
+                hash ^= hash >> 29;
+                for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+                    const std::uint32_t q = slots[slot];
+                    if (q == kNoClass) {
+                        slots[slot] = static_cast<std::uint32_t>(lists.lists());
+                        lists.items.insert(lists.items.end(), list, list + size);
+                        lists.closeList();
+                        classOf[owner] = slots[slot];
+                        break;
+                    }
+                    if (lists.size(q) == size && std::equal(list, list + size, lists.begin(q))) {
+                        classOf[owner] = q;
+                        break;
+                    }
+                }
+            }
+            // Each bucket's records are done with: give the memory back now.
+            std::vector<std::uint32_t>().swap(bucket);
+        }
+    }
 
 private:
-    void grow() {
-        std::vector<std::uint32_t> slots(std::max<std::size_t>(64, 2 * slots_.size()), kNoClass);
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t q = 0; q < hashes_.size(); ++q) {
-            std::size_t slot = hashes_[q] & mask;
-            while (slots[slot] != kNoClass) slot = (slot + 1) & mask;
-            slots[slot] = static_cast<std::uint32_t>(q);
-        }
-        slots_ = std::move(slots);
-    }
-
-    std::vector<std::uint32_t> slots_;  // open addressing, class numbers
-    std::vector<std::uint64_t> hashes_;
-    PackedLists lists_;
+    std::vector<std::vector<std::uint32_t>> buckets_;
 };
 
 // Each class's implicants, from each implicant's class (kNoClass for none).
@@ -81,16 +97,16 @@ std::size_t bitsToList(const std::uint64_t* bits, std::size_t words, std::uint32
 
 ImplicantClasses classesOfCoverSets(const CoverSets& chart) {
     const std::size_t words = chart.wordsPerImplicant;
-    ClassTable table;
-    std::vector<std::uint32_t> classOf(chart.implicants, kNoClass);
+    ListGrouper grouper(chart.columns);
     std::vector<std::uint32_t> list(words * 64);
     for (std::size_t p = 0; p < chart.implicants; ++p) {
         const std::size_t size = bitsToList(chart.bits.data() + p * words, words, list.data());
-        if (size != 0) classOf[p] = table.findOrAdd(list.data(), size);
+        if (size != 0) grouper.add(static_cast<std::uint32_t>(p), list.data(), size);
     }
     ImplicantClasses classes;
     classes.columns = chart.columns;
-    classes.columnsOf = table.take();
+    std::vector<std::uint32_t> classOf(chart.implicants, kNoClass);
+    grouper.finish(classOf, classes.columnsOf);
     classes.members = membersOf(classOf, classes.columnsOf.lists());
     return classes;
 }
@@ -122,8 +138,7 @@ ImplicantClasses classesOfTerms(const std::vector<TermMasks>& terms, const std::
     if (rows.size() % 64 != 0) level[words - 1] = (std::uint64_t{1} << (rows.size() % 64)) - 1;
     std::size_t validLevels = 0;  // levels beyond 0 that hold the last term's
     TermMasks last;
-    ClassTable table;
-    std::vector<std::uint32_t> classOf(terms.size(), kNoClass);
+    ListGrouper grouper(rows.size());
     std::vector<std::uint32_t> list(words * 64);
     for (std::size_t t = 0; t < terms.size(); ++t) {
         const TermMasks term = terms[t];
@@ -157,27 +172,28 @@ ImplicantClasses classesOfTerms(const std::vector<TermMasks>& terms, const std::
         last = term;
         if (!any) continue;
         const std::size_t size = bitsToList(rowsSoFar, words, list.data());
-        if (size != 0) classOf[t] = table.findOrAdd(list.data(), size);
+        if (size != 0) grouper.add(static_cast<std::uint32_t>(t), list.data(), size);
     }
-    classes.columnsOf = table.take();
+    std::vector<std::uint32_t> classOf(terms.size(), kNoClass);
+    grouper.finish(classOf, classes.columnsOf);
     classes.members = membersOf(classOf, classes.columnsOf.lists());
     return classes;
 }
 
 ImplicantClasses restrictClasses(const ImplicantClasses& classes, const std::vector<std::uint64_t>& keep) {
-    ClassTable table;
+    ListGrouper grouper(classes.columns);
     const std::size_t count = classes.count();
-    std::vector<std::uint32_t> newOf(count, kNoClass);
     std::vector<std::uint32_t> list;
     for (std::size_t q = 0; q < count; ++q) {
         list.clear();
         for (const std::uint32_t* c = classes.columnsOf.begin(q); c != classes.columnsOf.end(q); ++c)
             if (((keep[*c / 64] >> (*c % 64)) & 1u) != 0) list.push_back(*c);
-        if (!list.empty()) newOf[q] = table.findOrAdd(list.data(), list.size());
+        if (!list.empty()) grouper.add(static_cast<std::uint32_t>(q), list.data(), list.size());
     }
     ImplicantClasses restricted;
     restricted.columns = classes.columns;
-    restricted.columnsOf = table.take();
+    std::vector<std::uint32_t> newOf(count, kNoClass);
+    grouper.finish(newOf, restricted.columnsOf);
     const std::size_t newCount = restricted.columnsOf.lists();
     PackedLists& members = restricted.members;
     members.start.assign(newCount + 1, 0);

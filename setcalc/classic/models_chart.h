@@ -46,8 +46,8 @@ struct CoverSets {
 };
 
 // Implicants that cover the same columns form one class; an implicant that
-// covers no column is in none. Classes are numbered in order of their first
-// implicant.
+// covers no column is in none. Classes are numbered by their first column,
+// then by their first implicant.
 struct ImplicantClasses {
     std::size_t columns = 0;
     PackedLists columnsOf;  // each class's columns, in increasing order
