@@ -7,6 +7,8 @@
 // before them (Linux only).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <fstream>
 #include <numeric>
@@ -118,7 +120,8 @@ double residentMiB(const std::string& field) {
 void QMModels(benchmark::State& state) {
     Session session(static_cast<unsigned>(state.range(0)));
     session.engine.executeClassicCommand("QM");
-    // Resets the peak to what is resident now.
+    // Hands freed memory back, then resets the peak to what is resident now.
+    malloc_trim(0);
     const bool peakReset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
     const double before = residentMiB("VmRSS");
     for (auto _ : state) {
