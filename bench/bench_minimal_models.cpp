@@ -2,10 +2,15 @@
 // seeded random conjunctions of two or three literals, observed on 2,000
 // distinct configurations with one case each, remainders as don't cares.
 // QMModels times "QMMODELS" alone after one "QM"; QMAndModels both commands.
-// Counters: prime implicants, chart columns, models and their size.
+// Counters: prime implicants, chart columns, models and their size, and for
+// QMModels the peak resident memory of its runs above what the session held
+// before them (Linux only).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <fstream>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -102,14 +107,29 @@ void countersOf(benchmark::State& state, Session& session) {
     state.counters["model_terms"] = static_cast<double>(terms);
 }
 
+// The process's resident memory ("VmRSS") or its peak ("VmHWM") in MiB, or -1.
+double residentMiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return -1.0;
+}
+
 void QMModels(benchmark::State& state) {
     Session session(static_cast<unsigned>(state.range(0)));
     session.engine.executeClassicCommand("QM");
+    // Hands freed memory back, then resets the peak to what is resident now.
+    malloc_trim(0);
+    const bool peakReset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush);
+    const double before = residentMiB("VmRSS");
     for (auto _ : state) {
         session.text.str(std::string());
         session.engine.executeClassicCommand("QMMODELS");
     }
     countersOf(state, session);
+    if (peakReset && before >= 0.0) state.counters["peak_extra_MiB"] = residentMiB("VmHWM") - before;
 }
 
 void QMAndModels(benchmark::State& state) {

@@ -10,27 +10,12 @@
 #include "classic/minimal_models.h"
 
 #include <algorithm>
-#include <bit>
-#include <functional>
 #include <cassert>
 #include <limits>
-#include <string>
-#include <unordered_map>
 
 namespace setcalc::classic {
 
 namespace {
-
-// Lists in one array: list i is items[start[i] .. start[i + 1]).
-struct PackedLists {
-    std::vector<std::size_t> start{0};
-    std::vector<std::uint32_t> items;
-
-    void closeList() { start.push_back(items.size()); }
-    const std::uint32_t* begin(std::size_t i) const { return items.data() + start[i]; }
-    const std::uint32_t* end(std::size_t i) const { return items.data() + start[i + 1]; }
-    std::size_t size(std::size_t i) const { return start[i + 1] - start[i]; }
-};
 
 std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b) {
     if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a) return std::numeric_limits<std::uint64_t>::max();
@@ -49,21 +34,23 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
 class CoverSearch {
 public:
     // `order`: the columns to cover, by increasing number of classes.
-    // `classSizes`: the number of columns of each class.
-    CoverSearch(std::size_t words, std::vector<std::uint32_t> order, const std::vector<std::uint32_t>& classSizes,
-                const std::vector<std::uint64_t>& classBits, const PackedLists& columnClasses,
-                const ModelsProgressCallback& progress)
-        : words_(words), order_(std::move(order)), classBits_(classBits), columnClasses_(columnClasses),
-          progress_(progress), excluded_(classSizes.size(), 0), marks_(classSizes.size(), 0), start_(words, 0),
-          classSize_(classSizes) {
-        const std::size_t classes = classSizes.size();
+    // `classColumns`: the columns of each class, all of them in `order`.
+    CoverSearch(std::size_t words, std::vector<std::uint32_t> order, const PackedLists& classColumns,
+                const PackedLists& columnClasses, const ModelsProgressCallback& progress)
+        : words_(words), order_(std::move(order)), classColumns_(classColumns), columnClasses_(columnClasses),
+          progress_(progress), excluded_(classColumns.lists(), 0), marks_(classColumns.lists(), 0),
+          start_(words, 0) {
+        const std::size_t classes = classColumns.lists();
         undo_.reserve(classes);
         for (std::uint32_t column : order_) start_[column / 64] |= std::uint64_t{1} << (column % 64);
         // r classes cover at most the columns of the r largest.
-        std::vector<std::uint32_t> sizes = classSize_;
-        std::sort(sizes.begin(), sizes.end(), std::greater<>());
+        std::vector<std::size_t> withSize(order_.size() + 1, 0);
+        for (std::size_t q = 0; q < classes; ++q) ++withSize[classColumns.size(q)];
         largestSum_.assign(classes + 1, 0);
-        for (std::size_t r = 0; r < classes; ++r) largestSum_[r + 1] = largestSum_[r] + sizes[r];
+        std::size_t r = 0;
+        for (std::size_t size = order_.size(); size > 0; --size) {
+            for (std::size_t i = 0; i < withSize[size]; ++i, ++r) largestSum_[r + 1] = largestSum_[r] + size;
+        }
     }
 
     // Lower bound on the size of any cover.
@@ -81,7 +68,7 @@ public:
         open_.assign((target + 1) * words_, 0);
         std::copy(start_.begin(), start_.end(), open_.begin());
         chosen_.assign(target, 0);
-        visit(0);
+        visit(0, order_.size());
     }
 
     std::uint64_t nodes() const { return nodes_; }
@@ -92,7 +79,6 @@ private:
     // the fewest classes come first and bound best, the rest cost most.
     static constexpr std::size_t kBoundBudget = 6000;
 
-    const std::uint64_t* bitsOf(std::uint32_t cls) const { return classBits_.data() + cls * words_; }
     bool isOpen(const std::uint64_t* open, std::uint32_t column) const {
         return ((open[column / 64] >> (column % 64)) & 1u) != 0;
     }
@@ -147,29 +133,33 @@ private:
         }
     }
 
+    // How many of the class's columns are open.
+    std::size_t openOf(const std::uint64_t* open, std::uint32_t cls) const {
+        std::size_t count = 0;
+        for (const std::uint32_t* c = classColumns_.begin(cls); c != classColumns_.end(cls); ++c)
+            count += isOpen(open, *c) ? 1 : 0;
+        return count;
+    }
+
     // One class left to choose: those of the first open column that cover
     // every open column (its list runs from the largest class down).
     void lastChoice(const std::uint64_t* open, std::size_t openCount) {
         for (std::uint32_t column : order_) {
             if (!isOpen(open, column)) continue;
             for (const std::uint32_t* q = columnClasses_.begin(column); q != columnClasses_.end(column); ++q) {
-                if (classSize_[*q] < openCount) break;
+                if (classColumns_.size(*q) < openCount) break;
                 if (excluded_[*q] != 0) continue;
                 tick();
-                const std::uint64_t* bits = bitsOf(*q);
-                bool all = true;
-                for (std::size_t w = 0; w < words_ && all; ++w) all = (open[w] & ~bits[w]) == 0;
-                if (all) record(*q);
+                if (openOf(open, *q) == openCount) record(*q);
             }
             return;
         }
     }
 
-    void visit(std::size_t depth) {
+    // `openCount`: the number of columns open at this depth.
+    void visit(std::size_t depth, std::size_t openCount) {
         tick();
         const std::uint64_t* open = open_.data() + depth * words_;
-        std::size_t openCount = 0;
-        for (std::size_t w = 0; w < words_; ++w) openCount += static_cast<std::size_t>(std::popcount(open[w]));
         if (openCount == 0) {
             // A smaller cover would have been found by an earlier, smaller target.
             assert(depth == target_);
@@ -191,10 +181,14 @@ private:
         std::uint64_t* next = open_.data() + (depth + 1) * words_;
         for (const std::uint32_t* q = columnClasses_.begin(branchColumn); q != columnClasses_.end(branchColumn); ++q) {
             if (excluded_[*q] != 0) continue;
-            const std::uint64_t* bits = bitsOf(*q);
-            for (std::size_t w = 0; w < words_; ++w) next[w] = open[w] & ~bits[w];
+            std::copy(open, open + words_, next);
+            std::size_t closed = 0;
+            for (const std::uint32_t* c = classColumns_.begin(*q); c != classColumns_.end(*q); ++c) {
+                closed += isOpen(next, *c) ? 1 : 0;
+                next[*c / 64] &= ~(std::uint64_t{1} << (*c % 64));
+            }
             chosen_[depth] = *q;
-            visit(depth + 1);
+            visit(depth + 1, openCount - closed);
             // Later siblings do without this class: their covers with it were met here.
             excluded_[*q] = 1;
             undo_.push_back(*q);
@@ -207,14 +201,13 @@ private:
 
     std::size_t words_;
     std::vector<std::uint32_t> order_;
-    const std::vector<std::uint64_t>& classBits_;
+    const PackedLists& classColumns_;
     const PackedLists& columnClasses_;
     const ModelsProgressCallback& progress_;
     std::vector<std::uint8_t> excluded_;
     std::vector<std::uint32_t> marks_;
     std::uint32_t stamp_ = 0;
     std::vector<std::uint64_t> start_;
-    std::vector<std::uint32_t> classSize_;
     std::vector<std::uint64_t> largestSum_;
     std::vector<std::uint32_t> undo_;
     std::vector<std::uint64_t> open_;  // open columns, one row of words per depth
@@ -224,88 +217,25 @@ private:
     std::uint64_t nodes_ = 0;
 };
 
-// Rows of bit words grouped by equal contents under a mask: each group's
-// masked words, and each row's group (kNoGroup for a row masked to nothing).
-// Groups are numbered in order of their first row.
-struct Grouping {
-    static constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint64_t> groupBits;
-    std::vector<std::uint32_t> groupOf;
-    std::size_t groups = 0;
-};
+// Lists of the classes that cover each column, each from the largest class
+// down (ties in increasing order): the last choice of the search stops at the
+// first class too small for what is open.
+PackedLists classesByColumn(const PackedLists& classColumns, std::size_t columns) {
+    const std::size_t classes = classColumns.lists();
+    std::vector<std::size_t> withSize(columns + 2, 0);
+    for (std::size_t q = 0; q < classes; ++q) ++withSize[columns - classColumns.size(q) + 1];
+    for (std::size_t i = 0; i + 1 < withSize.size(); ++i) withSize[i + 1] += withSize[i];
+    std::vector<std::uint32_t> bySize(classes);
+    for (std::size_t q = 0; q < classes; ++q) bySize[withSize[columns - classColumns.size(q)]++] = static_cast<std::uint32_t>(q);
 
-Grouping groupRows(const std::uint64_t* rows, std::size_t count, std::size_t words, const std::vector<std::uint64_t>& mask) {
-    Grouping grouping;
-    grouping.groupOf.assign(count, Grouping::kNoGroup);
-    std::size_t capacity = 16;
-    while (capacity < 2 * count) capacity *= 2;
-    std::vector<std::uint32_t> slots(capacity, Grouping::kNoGroup);  // open addressing, group numbers
-    std::vector<std::uint64_t> masked(words);
-    grouping.groupBits.reserve(count * words);
-    for (std::size_t r = 0; r < count; ++r) {
-        std::uint64_t hash = 0x9E3779B97F4A7C15u;
-        std::uint64_t any = 0;
-        for (std::size_t w = 0; w < words; ++w) {
-            masked[w] = rows[r * words + w] & mask[w];
-            any |= masked[w];
-            hash = (hash ^ masked[w]) * 0xFF51AFD7ED558CCDu;
-        }
-        if (any == 0) continue;
-        hash ^= hash >> 29;
-        for (std::size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
-            const std::uint32_t group = slots[slot];
-            if (group == Grouping::kNoGroup) {
-                slots[slot] = static_cast<std::uint32_t>(grouping.groups++);
-                grouping.groupBits.insert(grouping.groupBits.end(), masked.begin(), masked.end());
-                grouping.groupOf[r] = slots[slot];
-                break;
-            }
-            if (std::equal(masked.begin(), masked.end(), grouping.groupBits.begin() + static_cast<std::ptrdiff_t>(group * words))) {
-                grouping.groupOf[r] = group;
-                break;
-            }
-        }
-    }
-    return grouping;
-}
-
-// Lists of the items by their group, items in increasing order.
-PackedLists listsByGroup(const std::vector<std::uint32_t>& groupOf, std::size_t groups) {
-    PackedLists lists;
-    lists.start.assign(groups + 1, 0);
-    for (std::uint32_t g : groupOf)
-        if (g != Grouping::kNoGroup) ++lists.start[g + 1];
-    for (std::size_t g = 0; g < groups; ++g) lists.start[g + 1] += lists.start[g];
-    lists.items.resize(lists.start[groups]);
-    std::vector<std::size_t> fill(lists.start.begin(), lists.start.end() - 1);
-    for (std::size_t i = 0; i < groupOf.size(); ++i)
-        if (groupOf[i] != Grouping::kNoGroup) lists.items[fill[groupOf[i]]++] = static_cast<std::uint32_t>(i);
-    return lists;
-}
-
-// Lists of the classes that cover each column, classes in increasing order.
-// `sizes` gets the number of columns of each class.
-PackedLists classesByColumn(const std::vector<std::uint64_t>& classBits, std::size_t classes, std::size_t columns,
-                            std::size_t words, std::vector<std::uint32_t>& sizes) {
     PackedLists lists;
     lists.start.assign(columns + 1, 0);
-    sizes.assign(classes, 0);
-    for (std::size_t q = 0; q < classes; ++q) {
-        for (std::size_t w = 0; w < words; ++w) {
-            for (std::uint64_t bits = classBits[q * words + w]; bits != 0; bits &= bits - 1) {
-                ++lists.start[w * 64 + static_cast<std::size_t>(std::countr_zero(bits)) + 1];
-                ++sizes[q];
-            }
-        }
-    }
+    for (std::uint32_t c : classColumns.items) ++lists.start[c + 1];
     for (std::size_t c = 0; c < columns; ++c) lists.start[c + 1] += lists.start[c];
     lists.items.resize(lists.start[columns]);
     std::vector<std::size_t> fill(lists.start.begin(), lists.start.end() - 1);
-    for (std::size_t q = 0; q < classes; ++q) {
-        for (std::size_t w = 0; w < words; ++w) {
-            for (std::uint64_t bits = classBits[q * words + w]; bits != 0; bits &= bits - 1)
-                lists.items[fill[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]++] = static_cast<std::uint32_t>(q);
-        }
+    for (std::uint32_t q : bySize) {
+        for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c) lists.items[fill[*c]++] = q;
     }
     return lists;
 }
@@ -395,96 +325,40 @@ private:
 
 }  // namespace
 
-TermChart chartOfTerms(const std::vector<TermMasks>& terms, const std::vector<TermMasks>& rows) {
-    const std::size_t words = (rows.size() + 63) / 64;
-    // The rows with condition i plain, and with it negated, as bit sets;
-    // a term's rows are the intersection of its literals' sets.
-    constexpr unsigned kConditions = 32;
-    std::vector<std::uint64_t> plain(kConditions * words, 0);
-    std::vector<std::uint64_t> negated(kConditions * words, 0);
-    std::uint32_t mentioned = 0;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::uint64_t bit = std::uint64_t{1} << (r % 64);
-        for (unsigned i = 0; i < kConditions; ++i) {
-            if (((rows[r].ones >> i) & 1u) != 0) plain[i * words + r / 64] |= bit;
-            if (((rows[r].zeros >> i) & 1u) != 0) negated[i * words + r / 64] |= bit;
-        }
-        mentioned |= rows[r].ones | rows[r].zeros;
-    }
-    TermChart chart;
-    std::vector<std::uint64_t> bits;
-    // Room for every term up front: growing by copies costs more than the
-    // address space, of which only what is written gets used.
-    bits.reserve(terms.size() * words);
-    chart.termOf.reserve(terms.size());
-    std::vector<std::uint64_t> allRows(words, ~std::uint64_t{0});
-    if (rows.size() % 64 != 0) allRows.back() = (std::uint64_t{1} << (rows.size() % 64)) - 1;
-    std::vector<std::uint64_t> cover(words);
-    for (std::size_t t = 0; t < terms.size() && words > 0; ++t) {
-        std::uint32_t literals = terms[t].ones | terms[t].zeros;
-        // A condition no row has a value for excludes every row.
-        if ((literals & ~mentioned) != 0) continue;
-        std::copy(allRows.begin(), allRows.end(), cover.begin());
-        bool any = true;
-        for (; literals != 0 && any; literals &= literals - 1) {
-            const auto i = static_cast<unsigned>(std::countr_zero(literals));
-            const std::uint64_t* set = (((terms[t].ones >> i) & 1u) != 0 ? plain.data() : negated.data()) + i * words;
-            std::uint64_t left = 0;
-            for (std::size_t w = 0; w < words; ++w) left |= cover[w] &= set[w];
-            any = left != 0;
-        }
-        if (!any) continue;
-        bits.insert(bits.end(), cover.begin(), cover.end());
-        chart.termOf.push_back(static_cast<std::uint32_t>(t));
-    }
-    chart.sets = CoverSets(std::move(bits), rows.size());
-    if (words == 0) chart.sets.implicants = 0;
-    return chart;
-}
-
-MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit, const ModelsProgressCallback& progress) {
+MinimalModels findMinimalModels(const ImplicantClasses& chart, std::size_t limit, const ModelsProgressCallback& progress) {
     MinimalModels result;
     const std::size_t columns = chart.columns;
-    const std::size_t words = chart.wordsPerImplicant;
+    const std::size_t words = (columns + 63) / 64;
     if (columns == 0) {
         result.status = ModelsStatus::NothingToCover;
         return result;
     }
-    const auto rowOf = [&](std::size_t implicant) { return chart.bits.data() + implicant * words; };
 
-    std::vector<std::uint32_t> coverCount(columns, 0);
-    for (std::size_t p = 0; p < chart.implicants; ++p) {
-        for (std::size_t w = 0; w < words; ++w) {
-            for (std::uint64_t bits = rowOf(p)[w]; bits != 0; bits &= bits - 1) {
-                ++coverCount[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-            }
-        }
+    std::vector<std::size_t> coverCount(columns, 0);
+    for (std::size_t q = 0; q < chart.count(); ++q) {
+        for (const std::uint32_t* c = chart.columnsOf.begin(q); c != chart.columnsOf.end(q); ++c)
+            coverCount[*c] += chart.members.size(q);
     }
-    if (std::find(coverCount.begin(), coverCount.end(), 0u) != coverCount.end()) {
+    if (std::find(coverCount.begin(), coverCount.end(), std::size_t{0}) != coverCount.end()) {
         result.status = ModelsStatus::NoCover;
         return result;
     }
 
-    // Essential implicants, the only ones of some column, and the columns
-    // they leave open.
-    std::vector<std::uint64_t> coveredOnce(words, 0);
-    bool anyOnce = false;
-    for (std::size_t c = 0; c < columns; ++c) {
-        if (coverCount[c] != 1) continue;
-        coveredOnce[c / 64] |= std::uint64_t{1} << (c % 64);
-        anyOnce = true;
-    }
+    // Essential implicants, the only ones of some column (so alone in their
+    // class), and the columns they leave open.
     std::vector<std::uint32_t> essentials;
-    for (std::size_t p = 0; p < chart.implicants && anyOnce; ++p) {
-        bool essential = false;
-        for (std::size_t w = 0; w < words && !essential; ++w) essential = (rowOf(p)[w] & coveredOnce[w]) != 0;
-        if (essential) essentials.push_back(static_cast<std::uint32_t>(p));
-    }
     std::vector<std::uint64_t> open(words, ~std::uint64_t{0});
     if (columns % 64 != 0) open.back() = (std::uint64_t{1} << (columns % 64)) - 1;
-    for (std::uint32_t p : essentials) {
-        for (std::size_t w = 0; w < words; ++w) open[w] &= ~rowOf(p)[w];
+    for (std::size_t q = 0; q < chart.count(); ++q) {
+        if (chart.members.size(q) != 1) continue;
+        const bool essential = std::any_of(chart.columnsOf.begin(q), chart.columnsOf.end(q),
+                                           [&](std::uint32_t c) { return coverCount[c] == 1; });
+        if (!essential) continue;
+        essentials.push_back(*chart.members.begin(q));
+        for (const std::uint32_t* c = chart.columnsOf.begin(q); c != chart.columnsOf.end(q); ++c)
+            open[*c / 64] &= ~(std::uint64_t{1} << (*c % 64));
     }
+    std::sort(essentials.begin(), essentials.end());
     if (std::all_of(open.begin(), open.end(), [](std::uint64_t w) { return w == 0; })) {
         result.size = essentials.size();
         result.total = 1;
@@ -492,11 +366,15 @@ MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit, const
         return result;
     }
 
-    // Classes of implicants that cover the same open columns; an implicant
-    // covering none is redundant in any cover (essentials among them).
-    Grouping grouping = groupRows(chart.bits.data(), chart.implicants, words, open);
-    std::vector<std::uint32_t> classSizes;
-    PackedLists columnClasses = classesByColumn(grouping.groupBits, grouping.groups, columns, words, classSizes);
+    // Classes by the open columns they cover; an implicant covering none is
+    // redundant in any cover (essentials among them).
+    ImplicantClasses restricted;
+    const ImplicantClasses* current = &chart;
+    if (!essentials.empty()) {
+        restricted = restrictClasses(chart, open);
+        current = &restricted;
+    }
+    PackedLists columnClasses = classesByColumn(current->columnsOf, columns);
 
     // Column dominance: when every class of column a also covers column b,
     // covering a covers b. Taken by increasing class count, a later column
@@ -507,50 +385,44 @@ MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit, const
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return columnClasses.size(a) < columnClasses.size(b);
     });
+    std::vector<std::size_t> place(columns, 0);
+    for (std::size_t i = 0; i < order.size(); ++i) place[order[i]] = i;
     std::vector<std::uint64_t> kept = open;
     bool anyRedundant = false;
+    const auto coversColumn = [&](std::uint32_t q, std::uint32_t column) {
+        return std::binary_search(current->columnsOf.begin(q), current->columnsOf.end(q), column);
+    };
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::uint32_t a = order[i];
         if (((kept[a / 64] >> (a % 64)) & 1u) == 0) continue;
-        for (std::size_t j = i + 1; j < order.size(); ++j) {
-            const std::uint32_t b = order[j];
-            if (((kept[b / 64] >> (b % 64)) & 1u) == 0) continue;
-            const bool implied = std::all_of(columnClasses.begin(a), columnClasses.end(a), [&](std::uint32_t q) {
-                return ((grouping.groupBits[q * words + b / 64] >> (b % 64)) & 1u) != 0;
-            });
+        // Only the columns of a's smallest class (its list's last) can be such a b.
+        const std::uint32_t smallest = *(columnClasses.end(a) - 1);
+        for (const std::uint32_t* b = current->columnsOf.begin(smallest); b != current->columnsOf.end(smallest); ++b) {
+            if (place[*b] <= i || ((kept[*b / 64] >> (*b % 64)) & 1u) == 0) continue;
+            // The other classes of a from the smallest up, as the small ones
+            // are the likeliest to miss b.
+            bool implied = true;
+            for (const std::uint32_t* q = columnClasses.end(a) - 1; implied && q != columnClasses.begin(a);)
+                implied = coversColumn(*--q, *b);
             if (implied) {
-                kept[b / 64] &= ~(std::uint64_t{1} << (b % 64));
+                kept[*b / 64] &= ~(std::uint64_t{1} << (*b % 64));
                 anyRedundant = true;
             }
         }
     }
-    PackedLists members;
+    ImplicantClasses merged;
     if (anyRedundant) {
         // Classes that now agree on the remaining columns merge.
         std::erase_if(order, [&](std::uint32_t c) { return ((kept[c / 64] >> (c % 64)) & 1u) == 0; });
-        Grouping merged = groupRows(grouping.groupBits.data(), grouping.groups, words, kept);
-        std::vector<std::uint32_t> classOf(chart.implicants, Grouping::kNoGroup);
-        for (std::size_t p = 0; p < chart.implicants; ++p) {
-            if (grouping.groupOf[p] != Grouping::kNoGroup) classOf[p] = merged.groupOf[grouping.groupOf[p]];
-        }
-        members = listsByGroup(classOf, merged.groups);
-        grouping = std::move(merged);
-        columnClasses = classesByColumn(grouping.groupBits, grouping.groups, columns, words, classSizes);
-    } else {
-        members = listsByGroup(grouping.groupOf, grouping.groups);
+        merged = restrictClasses(*current, kept);
+        current = &merged;
+        columnClasses = classesByColumn(current->columnsOf, columns);
     }
-    const std::size_t classes = grouping.groups;
+    const std::size_t classes = current->count();
 
     // The fewest classes that cover: raise the target from the bound until
     // covers exist. Every column has a class, so a cover of all classes exists.
-    // Each column's classes from the largest down: the last choice stops at
-    // the first class too small for what is open.
-    for (std::size_t c = 0; c < columns; ++c) {
-        std::stable_sort(columnClasses.items.begin() + static_cast<std::ptrdiff_t>(columnClasses.start[c]),
-                         columnClasses.items.begin() + static_cast<std::ptrdiff_t>(columnClasses.start[c + 1]),
-                         [&](std::uint32_t a, std::uint32_t b) { return classSizes[a] > classSizes[b]; });
-    }
-    CoverSearch search(words, order, classSizes, grouping.groupBits, columnClasses, progress);
+    CoverSearch search(words, order, current->columnsOf, columnClasses, progress);
     std::vector<std::uint32_t> covers;
     std::size_t target = std::max<std::size_t>(search.rootBound(), 1);
     for (; target <= classes; ++target) {
@@ -570,9 +442,9 @@ MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit, const
         std::copy(covers.begin() + static_cast<std::ptrdiff_t>(start),
                   covers.begin() + static_cast<std::ptrdiff_t>(start + target), cover.begin());
         std::uint64_t combinations = 1;
-        for (std::uint32_t q : cover) combinations = saturatingMultiply(combinations, members.size(q));
+        for (std::uint32_t q : cover) combinations = saturatingMultiply(combinations, current->members.size(q));
         result.total = saturatingAdd(result.total, combinations);
-        CombinationWalk(cover, members, smallest).run();
+        CombinationWalk(cover, current->members, smallest).run();
     }
     // Essentials are in every model, so adding them keeps the order.
     for (std::vector<std::uint32_t>& model : smallest.kept()) {
@@ -581,6 +453,10 @@ MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit, const
     }
     result.models = std::move(smallest.kept());
     return result;
+}
+
+MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit, const ModelsProgressCallback& progress) {
+    return findMinimalModels(classesOfCoverSets(chart), limit, progress);
 }
 
 }  // namespace setcalc::classic

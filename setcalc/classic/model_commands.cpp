@@ -66,7 +66,7 @@ void commandQMModels(CommandContext& context) {
         context.diagnose("ignored: no prime implicants (QM on the current result finds them)");
         return;
     } else {
-        const TermChart chart = chartOfTerms(result->allPrimes, columns);
+        const ImplicantClasses chart = classesOfTerms(result->allPrimes, columns);
         // Quiet for the first two seconds, then a line a second at most.
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
@@ -79,11 +79,7 @@ void commandQMModels(CommandContext& context) {
                              std::to_string(at.nodes) + " nodes, " + std::to_string(at.coversFound) +
                              " covers so far");
         };
-        models = findMinimalModels(chart.sets, limit, progress);
-        // Back to positions in the result's prime list; the order stays.
-        for (std::vector<std::uint32_t>& model : models.models) {
-            for (std::uint32_t& index : model) index = chart.termOf[index];
-        }
+        models = findMinimalModels(chart, limit, progress);
         if (models.status == ModelsStatus::NoCover) {
             context.diagnose("ignored: a row of the 1 matrix is covered by no prime implicant of the last QM");
             return;

@@ -113,6 +113,31 @@ TEST(MinimalModels, ProgressIsReportedOnLongSearches) {
 
 // ---- The chart of terms over table rows.
 
+// Each implicant's columns as the classes give them (empty for none), after
+// checking that every implicant is in one class at most, members and
+// columns run in increasing order, and no two classes have the same columns.
+std::vector<std::vector<std::uint32_t>> columnsPerImplicant(const ImplicantClasses& classes, std::size_t implicants) {
+    std::vector<std::vector<std::uint32_t>> columns(implicants);
+    std::vector<bool> placed(implicants, false);
+    std::vector<std::vector<std::uint32_t>> seen;
+    for (std::size_t q = 0; q < classes.count(); ++q) {
+        const std::vector<std::uint32_t> own(classes.columnsOf.begin(q), classes.columnsOf.end(q));
+        EXPECT_FALSE(own.empty());
+        EXPECT_TRUE(std::is_sorted(own.begin(), own.end()));
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), own), seen.end()) << "class " << q;
+        seen.push_back(own);
+        EXPECT_TRUE(std::is_sorted(classes.members.begin(q), classes.members.end(q)));
+        for (const std::uint32_t* p = classes.members.begin(q); p != classes.members.end(q); ++p) {
+            EXPECT_LT(*p, implicants);
+            if (*p >= implicants) continue;
+            EXPECT_FALSE(placed[*p]) << "implicant " << *p;
+            placed[*p] = true;
+            columns[*p] = own;
+        }
+    }
+    return columns;
+}
+
 TEST(MinimalModels, ChartOfTermsKeepsTheTermsThatCoverARow) {
     // Conditions A (bit 0), B, C; rows 110, 011 and the row 1-0 (B not given).
     const std::vector<TermMasks> rows = {{0b011, 0b100}, {0b110, 0b001}, {0b001, 0b100}};
@@ -121,47 +146,51 @@ TEST(MinimalModels, ChartOfTermsKeepsTheTermsThatCoverARow) {
         {0, 0b010},      // ~B: no row (row 2 has no value for B)
         {0b100, 0b001},  // ~A*C: row 1
         {0b010, 0},      // B: rows 0 and 1
+        {0b001, 0b100},  // A*~C: rows 0 and 2, as A
     };
-    const TermChart chart = chartOfTerms(terms, rows);
-    EXPECT_EQ(chart.termOf, (std::vector<std::uint32_t>{0, 2, 3}));
-    ASSERT_EQ(chart.sets.implicants, 3u);
-    const std::vector<std::vector<bool>> expected = {{true, false, true}, {false, true, false}, {true, true, false}};
-    for (std::size_t t = 0; t < 3; ++t)
-        for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(chart.sets.covers(t, r), expected[t][r]) << t << " " << r;
+    const ImplicantClasses classes = classesOfTerms(terms, rows);
+    EXPECT_EQ(classes.columns, 3u);
+    ASSERT_EQ(classes.count(), 3u);
+    EXPECT_EQ(columnsPerImplicant(classes, terms.size()),
+              (std::vector<std::vector<std::uint32_t>>{{0, 2}, {}, {1}, {0, 1}, {0, 2}}));
 }
 
 TEST(MinimalModels, ChartOfTermsMatchesTheSubsetTest) {
     std::mt19937 rng(99);
     const unsigned n = 7;
     const std::uint32_t all = (1u << n) - 1;
-    std::vector<TermMasks> rows;
-    for (int r = 0; r < 150; ++r) {
-        const std::uint32_t ones = static_cast<std::uint32_t>(rng()) & all;
-        const std::uint32_t given = rng() % 5 == 0 ? all & ~(1u << (rng() % n)) : all;
-        rows.push_back({ones & given, ~ones & given});
-    }
-    std::vector<TermMasks> terms;
-    for (int t = 0; t < 300; ++t) {
-        const std::uint32_t mask = static_cast<std::uint32_t>(rng()) & all;
-        const std::uint32_t ones = static_cast<std::uint32_t>(rng()) & mask;
-        terms.push_back({ones, mask & ~ones});
-    }
-    const TermChart chart = chartOfTerms(terms, rows);
-    std::size_t next = 0;
-    for (std::uint32_t t = 0; t < terms.size(); ++t) {
-        std::vector<bool> covered(rows.size());
-        bool any = false;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            covered[r] = (terms[t].ones & ~rows[r].ones) == 0 && (terms[t].zeros & ~rows[r].zeros) == 0;
-            any = any || covered[r];
+    for (const std::size_t rowCount : {150u, 64u, 5u}) {
+        std::vector<TermMasks> rows;
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            const std::uint32_t ones = static_cast<std::uint32_t>(rng()) & all;
+            const std::uint32_t given = rng() % 5 == 0 ? all & ~(1u << (rng() % n)) : all;
+            rows.push_back({ones & given, ~ones & given});
         }
-        if (!any) continue;
-        ASSERT_LT(next, chart.termOf.size());
-        ASSERT_EQ(chart.termOf[next], t);
-        for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(chart.sets.covers(next, r), covered[r]);
-        ++next;
+        // Random terms, each now and then followed by terms that share its
+        // first literals, and by itself again.
+        std::vector<TermMasks> terms;
+        while (terms.size() < 400) {
+            const std::uint32_t mask = static_cast<std::uint32_t>(rng()) & all;
+            const std::uint32_t ones = static_cast<std::uint32_t>(rng()) & mask;
+            terms.push_back({ones, mask & ~ones});
+            if (rng() % 3 == 0) terms.push_back(terms.back());
+            if (rng() % 2 == 0) {
+                const std::uint32_t high = all & ~((1u << (rng() % n)) - 1);
+                const std::uint32_t more = static_cast<std::uint32_t>(rng()) & high;
+                const std::uint32_t moreOnes = static_cast<std::uint32_t>(rng()) & more;
+                terms.push_back({(ones & ~high) | moreOnes, (mask & ~ones & ~high) | (more & ~moreOnes)});
+            }
+        }
+        const ImplicantClasses classes = classesOfTerms(terms, rows);
+        const std::vector<std::vector<std::uint32_t>> got = columnsPerImplicant(classes, terms.size());
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            std::vector<std::uint32_t> covered;
+            for (std::uint32_t r = 0; r < rows.size(); ++r) {
+                if ((terms[t].ones & ~rows[r].ones) == 0 && (terms[t].zeros & ~rows[r].zeros) == 0) covered.push_back(r);
+            }
+            EXPECT_EQ(got[t], covered) << "rows " << rowCount << " term " << t;
+        }
     }
-    EXPECT_EQ(next, chart.termOf.size());
 }
 
 // ---- Random charts against every subset.
