@@ -12,6 +12,8 @@ packages+=(pkg-config tcl-dev tk-dev libcairo2-dev libpango1.0-dev libcups2-dev
            cups cups-client printer-driver-cups-pdf xvfb poppler-utils fonts-dejavu-core)
 # The Qt dialogs, and the private display and key events their tests use.
 packages+=(qt6-base-dev xvfb xdotool)
+# The SVG plot test: an XML parser (Python) and a renderer.
+packages+=(python3 librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
