@@ -128,8 +128,8 @@ void writeSvgPlot(std::ostream& file, const MinResult& result) {
     writeText(file, kWidth / 2, 24, "middle", "Outcome " + table.outcomeName + " against the solution",
               " font-size=\"14\"");
     writeText(file, kWidth / 2, 46, "middle",
-              "Consistency " + ratio(sumOverlap, sumSolution) + "   Coverage " + ratio(sumOverlap, sumOutcome) +
-                  "   Cases " + std::to_string(table.fuzzyRows.size()));
+              "Consistency " + ratio(sumOverlap, sumSolution) + ", Coverage " + ratio(sumOverlap, sumOutcome) +
+                  ", Cases " + std::to_string(table.fuzzyRows.size()));
 
     // Frame, grid ticks with their labels, and the diagonal.
     file << "  <rect x=\"" << kSvgPlotLeft << "\" y=\"" << kSvgPlotTop << "\" width=\"" << kSvgPlotSize

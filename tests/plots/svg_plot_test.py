@@ -30,7 +30,7 @@ WIDTH, HEIGHT = LEFT + SIZE + 40, TOP + SIZE + 70
 #   4: (60, 90, 0)  -> 90     5: (50, 60, 50) -> 60
 CASES = [(1, 90, 80), (2, 60, 60), (3, 25, 30), (4, 90, 0), (5, 60, 50)]
 # sum min(x, y) = 80 + 60 + 25 + 0 + 50 = 215; sum x = 325; sum y = 220.
-CAPTION = "Consistency 0.662   Coverage 0.977   Cases 5"
+CAPTION = "Consistency 0.662, Coverage 0.977, Cases 5"
 OUTCOME_BYTES = b"Y\"'>\xff"
 OUTCOME_TEXT = "Y\"'>?"
 
