@@ -182,7 +182,7 @@ def main():
         print(__doc__)
         sys.exit(2)
     with tempfile.TemporaryDirectory() as folder:
-        path = write_plot(sys.argv[2], folder)
+        path = write_plot(os.path.abspath(sys.argv[2]), folder)
         if sys.argv[1] == "structure":
             check_structure(path)
         else:
