@@ -16,6 +16,8 @@ packages+=(pkg-config tcl-dev tk-dev libcairo2-dev libpango1.0-dev libcups2-dev
 packages+=(libx11-dev emf2svg pstoedit imagemagick libmagickcore-6.q16-6-extra librsvg2-bin xclip)
 # The Qt dialogs, and the private display and key events their tests use.
 packages+=(qt6-base-dev libxcb1-dev xvfb xdotool)
+# The SVG plot test: an XML parser (Python) and a renderer.
+packages+=(python3 librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

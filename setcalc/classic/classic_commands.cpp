@@ -4,9 +4,11 @@
 #include "classic/minimise_commands.h"
 #include "classic/model_commands.h"
 #include "classic/pelmo_commands.h"
+#include "classic/plot_commands.h"
 #include "classic/report_commands.h"
 #include "classic/result_commands.h"
 #include "classic/store_commands.h"
+#include "classic/table_set_commands.h"
 #include "classic/test_parameters.h"
 #include "classic/words.h"
 
@@ -14,8 +16,7 @@ namespace setcalc::classic {
 
 namespace {
 
-// Every keyword of the language. Words mapped to notYetAvailable are known
-// commands whose work is not built yet; they do nothing.
+// Every keyword of the language.
 const CommandEntry kCommandTable[] = {
     {"TTABLE", &commandTTable},
     {"FUZZY", &commandFuzzy},
@@ -56,8 +57,8 @@ const CommandEntry kCommandTable[] = {
     {"ADDPRIME", &commandAddPrime},
     {"QMMODELS", &commandQMModels},
     // Intersection and union of tables.
-    {"INTERSECT", &notYetAvailable},
-    {"UNION", &notYetAvailable},
+    {"INTERSECT", &commandIntersect},
+    {"UNION", &commandUnion},
     // Result frequency reports.
     {"MFFREQS", &commandMFFreqs},
     {"MFFOUT", &commandMFFOut},
@@ -81,9 +82,9 @@ const CommandEntry kCommandTable[] = {
     {"PELMOSELNCTK", &commandPelmoSelNCTK},
     {"PELMOSELSATK", &commandPelmoSelSATK},
     // Plots and exports.
-    {"PLOT", &notYetAvailable},
-    {"STATA", &notYetAvailable},
-    {"JACAL", &notYetAvailable},
+    {"PLOT", &commandPlot},
+    {"STATA", &commandStata},
+    {"JACAL", &commandJacal},
     // Engine state.
     {"CLEARALL", &commandClearAll},
     {"SET_TKLGX_ON", &commandSetFrontEndMode},
@@ -99,8 +100,6 @@ CommandHandler findCommand(std::string_view keyword) {
     }
     return nullptr;
 }
-
-void notYetAvailable(CommandContext& context) { (void)context; }
 
 std::string CommandContext::nextWord() { return takeWord(rest); }
 

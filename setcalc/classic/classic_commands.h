@@ -58,7 +58,4 @@ struct CommandEntry {
 // The handler of a keyword (already upper-cased); nullptr for an unknown word.
 CommandHandler findCommand(std::string_view keyword);
 
-// Handler of the words whose commands are not available yet: does nothing.
-void notYetAvailable(CommandContext& context);
-
 }  // namespace setcalc::classic
