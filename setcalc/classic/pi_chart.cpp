@@ -9,7 +9,6 @@
 #include <cassert>
 #include <new>
 #include <string>
-#include <unordered_map>
 
 #include "classic/bit_vector.h"
 
@@ -66,8 +65,7 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
                 for (std::size_t w = 0; w < words; ++w) row[w] &= literal[w];
             }
         }
-        std::size_t covers = 0;
-        for (std::uint64_t word : chart.bits_) covers += static_cast<std::size_t>(std::popcount(word));
+        const std::size_t covers = countBits(chart.bits_.data(), chart.bits_.size());
         if (!budget.fits(base + covers * sizeof(std::uint32_t))) return std::nullopt;
         chart.finishBuilding();
         return chart;
@@ -87,9 +85,8 @@ void ChartMatrix::finishBuilding() {
     std::fill(coverCounts_.begin(), coverCounts_.end(), 0);
     for (std::size_t r = 0; r < rowCount(); ++r) {
         const std::uint64_t* bits = rowBits(r);
-        std::uint32_t count = 0;
+        const auto count = static_cast<std::uint32_t>(countBits(bits, words_));
         for (std::size_t w = 0; w < words_; ++w) {
-            count += static_cast<std::uint32_t>(std::popcount(bits[w]));
             for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
                 ++coverCounts_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
         }
@@ -341,6 +338,7 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     }
 
     std::vector<std::uint8_t> rankDominated(sets, 0);
+    std::vector<std::size_t> largerCounts(columnCount(), 0);
     struct Word {
         std::size_t index;
         std::uint64_t bits;
@@ -371,7 +369,10 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
                 const std::size_t c = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
                 const std::uint32_t* first = lists.data() + listStart[c];
                 const std::uint32_t* last = lists.data() + listStart[c + 1];
-                const auto count = static_cast<std::size_t>(std::lower_bound(first, last, larger) - first);
+                // Ranks come in increasing order, so `larger` never falls and
+                // each column's count of larger sets only grows.
+                std::size_t& count = largerCounts[c];
+                while (first + count != last && first[count] < larger) ++count;
                 if (best == nullptr || count < bestCount) {
                     best = first;
                     bestCount = count;
@@ -418,20 +419,28 @@ std::vector<ChartMatrix::Choice> ChartMatrix::automaticSelection() const {
     std::vector<Choice> choices;
     for (std::size_t r = 0; r < rowCount(); ++r)
         if (states_[r] == ChartRowState::Selected) choices.push_back({r, 0});
-    // Undecided rows with equal columns, in row order, found by hashing.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> byColumns;
-    auto hashOf = [this](std::size_t r) { return hashRow(r); };
+    // Undecided rows with equal columns, in row order: rows sorted by the
+    // hash of their columns, then by row, so a row's possible partners follow it.
+    struct Hashed {
+        std::uint64_t hash;
+        std::size_t row;
+    };
+    std::vector<Hashed> byHash;
     for (std::size_t r = 0; r < rowCount(); ++r)
-        if (states_[r] == ChartRowState::Undecided) byColumns[hashOf(r)].push_back(r);
+        if (states_[r] == ChartRowState::Undecided) byHash.push_back({hashRow(r), r});
+    std::sort(byHash.begin(), byHash.end(), [](const Hashed& a, const Hashed& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
+    });
+    std::vector<std::size_t> positionOf(rowCount(), 0);
+    for (std::size_t i = 0; i < byHash.size(); ++i) positionOf[byHash[i].row] = i;
     std::vector<bool> taken(rowCount(), false);
     for (std::size_t a = 0; a < rowCount(); ++a) {
         if (states_[a] != ChartRowState::Undecided || taken[a]) continue;
         bool grouped = false;
-        for (std::size_t b : byColumns[hashOf(a)]) {
-            if (b <= a || taken[b]) continue;
-            bool same = true;
-            for (std::size_t w = 0; w < words_ && same; ++w) same = rowBits(a)[w] == rowBits(b)[w];
-            if (!same) continue;
+        const std::uint64_t hash = byHash[positionOf[a]].hash;
+        for (std::size_t i = positionOf[a] + 1; i < byHash.size() && byHash[i].hash == hash; ++i) {
+            const std::size_t b = byHash[i].row;
+            if (taken[b] || !sameColumns(a, b)) continue;
             if (!grouped) choices.push_back({a, 2});
             grouped = true;
             choices.push_back({b, 3});
