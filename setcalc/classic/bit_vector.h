@@ -9,6 +9,10 @@
 
 namespace setcalc::classic {
 
+// Set bits in `count` words, with the popcount instruction where the
+// processor has one.
+std::size_t countBits(const std::uint64_t* words, std::size_t count);
+
 class BitVector {
 public:
     BitVector() = default;
@@ -22,11 +26,7 @@ public:
     void set(std::size_t i) { words_[i >> 6] |= std::uint64_t{1} << (i & 63); }
     void reset(std::size_t i) { words_[i >> 6] &= ~(std::uint64_t{1} << (i & 63)); }
 
-    std::size_t count() const {
-        std::size_t total = 0;
-        for (std::uint64_t w : words_) total += static_cast<std::size_t>(std::popcount(w));
-        return total;
-    }
+    std::size_t count() const { return countBits(words_.data(), words_.size()); }
 
     // Calls f(i) for every set bit, in increasing order.
     template <typename F>

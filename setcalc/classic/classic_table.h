@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,10 +129,33 @@ struct ClassicTable {
 
     // Places a crisp row by the cursor search, merging it into an equal row
     // the search stops at. Returns the row it went to or merged with.
+    // Equal to the walk from the cursor, but found through an index while the
+    // list is in ascending order of ones, which is how reading keeps it.
     ConfigRowList::iterator placeCrispRow(const ConfigRow& row);
+    // To be called after the crisp rows were reordered or changed other than
+    // by placeCrispRow (as "SORT" does).
+    void crispRowsChanged() { crispOrder_ = CrispOrder::Unknown; }
 
     void rewindCrisp() { crispCursor = crispRows.begin(); }
     void rewindFuzzy() { fuzzyCursor = fuzzyRows.begin(); }
+
+private:
+    // The placement's index: for each ones set, the first and last row of its
+    // run in the list. Valid in state Indexed while the list has
+    // `indexedRows_` rows; a list out of order is placed by the walk.
+    struct OnesRun {
+        ConfigRowList::iterator first;
+        ConfigRowList::iterator last;
+    };
+    enum class CrispOrder : std::uint8_t { Unknown, Indexed, Unordered };
+    void indexCrispRows();
+    ConfigRowList::iterator placeByIndex(const ConfigRow& row);
+    ConfigRowList::iterator placeByWalk(const ConfigRow& row);
+    ConfigRowList::iterator mergeInto(ConfigRowList::iterator into, const ConfigRow& row);
+
+    std::map<CondSet, OnesRun> onesRuns_;
+    CrispOrder crispOrder_ = CrispOrder::Unknown;
+    std::size_t indexedRows_ = 0;
 };
 
 // Keys 0, 1, 2: cases of that outcome; kClassCountKey: the cases the row's class

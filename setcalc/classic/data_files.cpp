@@ -457,6 +457,7 @@ void sortTable(ClassicTable& table, std::uint32_t key, bool ascending) {
         const std::uint32_t used = key <= 2 ? key : kClassCountKey;
         gapSort(table.crispRows, table.distinctRows, ascending,
                 [used](const ConfigRow& row) { return rowCountByKey(row, used); });
+        table.crispRowsChanged();
     }
 }
 

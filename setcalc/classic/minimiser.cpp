@@ -89,10 +89,16 @@ std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget, Progr
         columnTerms.push_back({row.ones, row.zeros});
     });
     std::vector<TermMasks> rowTerms;
-    for (const PrimeImplicant& implicant : result.implicants) {
+    chart.implicants.reserve(result.implicantCount);
+    rowTerms.reserve(result.implicantCount);
+    // Moved rather than copied, so that millions of implicants are not held twice.
+    while (!result.implicants.empty()) {
+        const PrimeImplicant& implicant = result.implicants.front();
         chart.implicants.push_back(implicant);
         rowTerms.push_back({implicant.ones, implicant.zeros});
+        result.implicants.pop_front();
     }
+    result.clearImplicants();
     std::optional<ChartMatrix> matrix = ChartMatrix::build(rowTerms, columnTerms, budget, progress);
     if (!matrix) return std::nullopt;
     chart.matrix = std::move(*matrix);

@@ -30,7 +30,9 @@ bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostic
                   Progress* progress = nullptr);
 
 // The chart of the result's implicants over the table rows of its 1 matrix
-// classes; nothing when it would not fit in the budget.
+// classes; nothing when it would not fit in the budget. The implicants move
+// into the chart: the result's list is left empty until the chart's
+// selection rebuilds it.
 std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget, Progress* progress = nullptr);
 
 // Prints `message` and the blocks of a stopped minimisation, and empties the

@@ -9,7 +9,6 @@
 #include <cassert>
 #include <new>
 #include <string>
-#include <unordered_map>
 
 #include "classic/bit_vector.h"
 
@@ -66,8 +65,7 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
                 for (std::size_t w = 0; w < words; ++w) row[w] &= literal[w];
             }
         }
-        std::size_t covers = 0;
-        for (std::uint64_t word : chart.bits_) covers += static_cast<std::size_t>(std::popcount(word));
+        const std::size_t covers = countBits(chart.bits_.data(), chart.bits_.size());
         if (!budget.fits(base + covers * sizeof(std::uint32_t))) return std::nullopt;
         chart.finishBuilding();
         return chart;
@@ -87,9 +85,8 @@ void ChartMatrix::finishBuilding() {
     std::fill(coverCounts_.begin(), coverCounts_.end(), 0);
     for (std::size_t r = 0; r < rowCount(); ++r) {
         const std::uint64_t* bits = rowBits(r);
-        std::uint32_t count = 0;
+        const auto count = static_cast<std::uint32_t>(countBits(bits, words_));
         for (std::size_t w = 0; w < words_; ++w) {
-            count += static_cast<std::uint32_t>(std::popcount(bits[w]));
             for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
                 ++coverCounts_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
         }
@@ -128,10 +125,22 @@ void ChartMatrix::clearBit(std::size_t row, std::size_t column) {
 }
 
 void ChartMatrix::reduce(Progress* progress) {
+    // Column dominance reads the cover lists made with the chart, which never
+    // change, over the unsettled columns, which only become fewer: a second
+    // run finds nothing the first left. Row dominance leaves no undecided row
+    // inside another, so it needs a new run only after the other steps change
+    // something.
+    bool rowsReduced = false;
     for (;;) {
         bool changed = selectEssentialRows();
-        changed = settleDominatingColumns(progress) || changed;
-        changed = removeDominatedRows(progress) || changed;
+        if (!columnsReduced_) {
+            changed = settleDominatingColumns(progress) || changed;
+            columnsReduced_ = true;
+        }
+        if (changed || !rowsReduced) {
+            changed = removeDominatedRows(progress) || changed;
+            rowsReduced = true;
+        }
         if (!changed) break;
     }
 }
@@ -221,82 +230,217 @@ bool ChartMatrix::settleDominatingColumns(Progress* progress) {
     return changed;
 }
 
+std::uint64_t ChartMatrix::hashRow(std::size_t row) const {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    const std::uint64_t* bits = rowBits(row);
+    for (std::size_t w = 0; w < words_; ++w) h = (h ^ bits[w]) * 0x100000001b3ULL + (h >> 29);
+    return h ^ (h >> 32);
+}
+
+bool ChartMatrix::sameColumns(std::size_t a, std::size_t b) const {
+    return std::equal(rowBits(a), rowBits(a) + words_, rowBits(b));
+}
+
 bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // Removing a row whose columns are a proper subset of another undecided
     // row's never makes another row maximal or not, so the pairwise
     // comparisons remove exactly the rows that are not maximal among the
-    // undecided rows, whatever the order; those are found first and removed
-    // together.
+    // undecided rows, whatever the order. Rows with equal columns share the
+    // answer, so each distinct column set is examined once, against the
+    // larger sets that hold its least shared column.
+    constexpr std::uint32_t kNone = ~std::uint32_t{0};
     bool anyWithColumns = false;
-    for (std::size_t r = 0; r < rowCount(); ++r)
-        if (states_[r] == ChartRowState::Undecided && rowBitCounts_[r] > 0) anyWithColumns = true;
-    std::vector<std::size_t> dominated;
-    for (std::size_t b = 0; b < rowCount(); ++b) {
-        if (states_[b] != ChartRowState::Undecided) continue;
-        if (progress != nullptr) {
-            progress->tick([&] {
-                return "reducing the chart: " + progressCount(b) + " of " + progressCount(rowCount()) +
-                       " implicants compared";
-            });
-        }
-        if (rowBitCounts_[b] == 0) {
-            if (anyWithColumns) dominated.push_back(b);
-            continue;
-        }
-        // Any row containing b's columns covers b's least covered column.
-        const std::uint64_t* bits = rowBits(b);
-        std::size_t rarest = columnCount();
-        for (std::size_t w = 0; w < words_; ++w) {
-            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
-                const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-                if (rarest == columnCount() || coverCounts_[j] < coverCounts_[rarest]) rarest = j;
+    std::size_t undecided = 0;
+    for (std::size_t r = 0; r < rowCount(); ++r) {
+        if (states_[r] != ChartRowState::Undecided) continue;
+        ++undecided;
+        if (rowBitCounts_[r] > 0) anyWithColumns = true;
+    }
+    if (undecided == 0) return false;
+
+    // Distinct column sets of the undecided rows with columns.
+    std::vector<std::uint32_t> setOfRow(rowCount(), kNone);
+    std::vector<std::uint32_t> setRows;  // a row of each set
+    {
+        std::size_t slots = 16;
+        while (slots < 2 * undecided) slots *= 2;
+        std::vector<std::uint32_t> table(slots, kNone);
+        for (std::size_t r = 0; r < rowCount(); ++r) {
+            if (states_[r] != ChartRowState::Undecided || rowBitCounts_[r] == 0) continue;
+            for (std::size_t i = hashRow(r) & (slots - 1);; i = (i + 1) & (slots - 1)) {
+                if (table[i] == kNone) {
+                    table[i] = static_cast<std::uint32_t>(setRows.size());
+                    setOfRow[r] = table[i];
+                    setRows.push_back(static_cast<std::uint32_t>(r));
+                    break;
+                }
+                if (sameColumns(setRows[table[i]], r)) {
+                    setOfRow[r] = table[i];
+                    break;
+                }
             }
         }
-        for (const std::uint32_t* a = rowsBegin(rarest); a != rowsEnd(rarest); ++a) {
-            if (*a == b || states_[*a] != ChartRowState::Undecided || rowBitCounts_[*a] <= rowBitCounts_[b])
-                continue;
-            const std::uint64_t* other = rowBits(*a);
+    }
+    const std::size_t sets = setRows.size();
+
+    // Sets numbered by rank, largest first; per column, the ranks of the sets
+    // holding it in increasing order, so the larger sets come first.
+    std::vector<std::uint32_t> rankRows(sets);
+    std::vector<std::uint32_t> rankSizes(sets);
+    std::vector<std::uint64_t> signatures(sets);
+    // firstRankOfSize[s]: the first rank whose set has at most s columns.
+    std::vector<std::uint32_t> firstRankOfSize(columnCount() + 2, 0);
+    {
+        std::vector<std::size_t> start(columnCount() + 2, 0);
+        for (std::uint32_t row : setRows) ++start[columnCount() - rowBitCounts_[row] + 1];
+        for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        for (std::size_t s = 0; s <= columnCount(); ++s)
+            firstRankOfSize[s] = static_cast<std::uint32_t>(start[columnCount() - s]);
+        for (std::uint32_t row : setRows) {
+            const std::size_t rank = start[columnCount() - rowBitCounts_[row]]++;
+            rankRows[rank] = row;
+            rankSizes[rank] = rowBitCounts_[row];
+        }
+    }
+    // A set's columns folded into one word: a set inside another has its
+    // signature inside the other's.
+    auto signatureOf = [this](std::size_t row) {
+        std::uint64_t signature = 0;
+        const std::uint64_t* bits = rowBits(row);
+        for (std::size_t w = 0; w < words_; ++w) signature |= std::rotl(bits[w], static_cast<int>((w * 23) % 64));
+        return signature;
+    };
+    for (std::size_t rank = 0; rank < sets; ++rank) signatures[rank] = signatureOf(rankRows[rank]);
+    std::vector<std::size_t> listStart(columnCount() + 1, 0);
+    for (std::uint32_t row : rankRows) {
+        const std::uint64_t* bits = rowBits(row);
+        for (std::size_t w = 0; w < words_; ++w)
+            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
+                ++listStart[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
+    }
+    std::size_t total = 0;
+    for (std::size_t c = 0; c < columnCount(); ++c) {
+        const std::size_t count = listStart[c];
+        listStart[c] = total;
+        total += count;
+    }
+    listStart[columnCount()] = total;
+    std::vector<std::uint32_t> lists(total + 1);
+    {
+        std::vector<std::size_t> next(listStart.begin(), listStart.end() - 1);
+        for (std::size_t rank = 0; rank < sets; ++rank) {
+            const std::uint64_t* bits = rowBits(rankRows[rank]);
+            for (std::size_t w = 0; w < words_; ++w)
+                for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
+                    lists[next[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]++] =
+                        static_cast<std::uint32_t>(rank);
+        }
+    }
+
+    std::vector<std::uint8_t> rankDominated(sets, 0);
+    std::vector<std::size_t> largerCounts(columnCount(), 0);
+    struct Word {
+        std::size_t index;
+        std::uint64_t bits;
+    };
+    std::vector<Word> setWords;
+    setWords.reserve(words_);
+    for (std::size_t rank = 0; rank < sets; ++rank) {
+        if (progress != nullptr) {
+            progress->tick([&] {
+                return "reducing the chart: " + progressCount(rank) + " of " + progressCount(sets) +
+                       " column sets compared";
+            });
+        }
+        // Ranks below this one hold the larger sets.
+        const std::uint32_t larger = firstRankOfSize[rankSizes[rank]];
+        if (larger == 0) continue;
+        const std::uint64_t* bits = rowBits(rankRows[rank]);
+        // A larger set holding this one holds each of its columns: the column
+        // with the fewest larger sets gives the candidates.
+        setWords.clear();
+        const std::uint32_t* best = nullptr;
+        std::size_t bestCount = 0;
+        for (std::size_t w = 0; w < words_; ++w) {
+            if (bits[w] == 0) continue;
+            setWords.push_back({w, bits[w]});
+            if (best != nullptr && bestCount == 0) continue;
+            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
+                const std::size_t c = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                const std::uint32_t* first = lists.data() + listStart[c];
+                const std::uint32_t* last = lists.data() + listStart[c + 1];
+                // Ranks come in increasing order, so `larger` never falls and
+                // each column's count of larger sets only grows.
+                std::size_t& count = largerCounts[c];
+                while (first + count != last && first[count] < larger) ++count;
+                if (best == nullptr || count < bestCount) {
+                    best = first;
+                    bestCount = count;
+                }
+            }
+        }
+        const std::uint64_t signature = signatures[rank];
+        for (std::size_t k = 0; k < bestCount; ++k) {
+            if ((signature & ~signatures[best[k]]) != 0) continue;
+            const std::uint64_t* other = rowBits(rankRows[best[k]]);
             bool contained = true;
-            for (std::size_t w = 0; w < words_ && contained; ++w) contained = (bits[w] & ~other[w]) == 0;
+            for (const Word& word : setWords) {
+                if ((word.bits & ~other[word.index]) != 0) {
+                    contained = false;
+                    break;
+                }
+            }
             if (contained) {
-                dominated.push_back(b);
+                rankDominated[rank] = 1;
                 break;
             }
         }
     }
-    for (std::size_t b : dominated) {
-        states_[b] = ChartRowState::Removed;
-        const std::uint64_t* bits = rowBits(b);
+    std::vector<std::uint8_t> setDominated(sets, 0);
+    for (std::size_t rank = 0; rank < sets; ++rank)
+        if (rankDominated[rank] != 0) setDominated[setOfRow[rankRows[rank]]] = 1;
+
+    bool changed = false;
+    for (std::size_t r = 0; r < rowCount(); ++r) {
+        if (states_[r] != ChartRowState::Undecided) continue;
+        const bool dominated = rowBitCounts_[r] == 0 ? anyWithColumns : setDominated[setOfRow[r]] != 0;
+        if (!dominated) continue;
+        changed = true;
+        states_[r] = ChartRowState::Removed;
+        const std::uint64_t* bits = rowBits(r);
         for (std::size_t w = 0; w < words_; ++w)
             for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
                 --coverCounts_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
     }
-    return !dominated.empty();
+    return changed;
 }
 
 std::vector<ChartMatrix::Choice> ChartMatrix::automaticSelection() const {
     std::vector<Choice> choices;
     for (std::size_t r = 0; r < rowCount(); ++r)
         if (states_[r] == ChartRowState::Selected) choices.push_back({r, 0});
-    // Undecided rows with equal columns, in row order, found by hashing.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> byColumns;
-    auto hashOf = [this](std::size_t r) {
-        std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-        const std::uint64_t* bits = rowBits(r);
-        for (std::size_t w = 0; w < words_; ++w) h = (h ^ bits[w]) * 0x100000001b3ULL + (h >> 29);
-        return h;
+    // Undecided rows with equal columns, in row order: rows sorted by the
+    // hash of their columns, then by row, so a row's possible partners follow it.
+    struct Hashed {
+        std::uint64_t hash;
+        std::size_t row;
     };
+    std::vector<Hashed> byHash;
     for (std::size_t r = 0; r < rowCount(); ++r)
-        if (states_[r] == ChartRowState::Undecided) byColumns[hashOf(r)].push_back(r);
+        if (states_[r] == ChartRowState::Undecided) byHash.push_back({hashRow(r), r});
+    std::sort(byHash.begin(), byHash.end(), [](const Hashed& a, const Hashed& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
+    });
+    std::vector<std::size_t> positionOf(rowCount(), 0);
+    for (std::size_t i = 0; i < byHash.size(); ++i) positionOf[byHash[i].row] = i;
     std::vector<bool> taken(rowCount(), false);
     for (std::size_t a = 0; a < rowCount(); ++a) {
         if (states_[a] != ChartRowState::Undecided || taken[a]) continue;
         bool grouped = false;
-        for (std::size_t b : byColumns[hashOf(a)]) {
-            if (b <= a || taken[b]) continue;
-            bool same = true;
-            for (std::size_t w = 0; w < words_ && same; ++w) same = rowBits(a)[w] == rowBits(b)[w];
-            if (!same) continue;
+        const std::uint64_t hash = byHash[positionOf[a]].hash;
+        for (std::size_t i = positionOf[a] + 1; i < byHash.size() && byHash[i].hash == hash; ++i) {
+            const std::size_t b = byHash[i].row;
+            if (taken[b] || !sameColumns(a, b)) continue;
             if (!grouped) choices.push_back({a, 2});
             grouped = true;
             choices.push_back({b, 3});

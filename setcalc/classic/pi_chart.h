@@ -76,6 +76,9 @@ private:
     const std::uint32_t* rowsBegin(std::size_t column) const { return coverRows_.data() + coverStart_[column]; }
     const std::uint32_t* rowsEnd(std::size_t column) const { return coverRows_.data() + coverStart_[column + 1]; }
 
+    std::uint64_t hashRow(std::size_t row) const;
+    bool sameColumns(std::size_t a, std::size_t b) const;
+
     bool selectEssentialRows();
     bool settleDominatingColumns(Progress* progress);
     bool removeDominatedRows(Progress* progress);
@@ -88,6 +91,7 @@ private:
     // Cover lists by column: a column's rows are coverRows_[coverStart_[c] .. coverStart_[c + 1]).
     std::vector<std::size_t> coverStart_;
     std::vector<std::uint32_t> coverRows_;
+    bool columnsReduced_ = false;  // column dominance has run
 };
 
 }  // namespace setcalc::classic

@@ -220,6 +220,35 @@ private:
     std::size_t liveTerms_ = 0;  // terms of the current and the next round
 };
 
+// The first of the uncovered points, among the first kPointsToCompare, with
+// the fewest candidate literals that would hit it (a plain literal hits a point
+// where its condition is 0, a negated one where it is 1), stopping at one with
+// at most one; returns that count and the point, or -1 when no point is
+// uncovered. Built with and without the popcount instruction, picked when the
+// program loads; GCC takes such functions for ones that never throw, and this
+// one does not.
+constexpr std::size_t kPointsToCompare = 256;
+
+__attribute__((target_clones("popcnt", "default")))
+int narrowestPoint(const std::uint64_t* uncovered, std::size_t words, const std::uint32_t* points,
+                   std::uint32_t plainCandidates, std::uint32_t negatedCandidates, std::uint32_t* bestPoint) {
+    int best = -1;
+    std::size_t looked = 0;
+    for (std::size_t w = 0; w < words && looked < kPointsToCompare; ++w) {
+        for (std::uint64_t bits = uncovered[w]; bits != 0 && looked < kPointsToCompare; bits &= bits - 1) {
+            const std::uint32_t point = points[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            const int count = std::popcount((~point & plainCandidates) | (point & negatedCandidates));
+            ++looked;
+            if (best < 0 || count < best) {
+                best = count;
+                *bestPoint = point;
+                if (count <= 1) return best;
+            }
+        }
+    }
+    return best;
+}
+
 // Enumerates the maximal terms that contain none of the given configurations
 // (the configurations outside the true set). A term avoids a configuration
 // when one of its literals is false there, so these terms are the minimal sets
@@ -298,23 +327,9 @@ private:
         const std::uint32_t freeConditions = full_ & ~(plain_ | negated_);
         // The uncovered configuration with the fewest candidate literals keeps
         // the branching narrow; looking at a few hundred is enough to find one.
-        int best = -1;
         std::uint32_t bestPoint = 0;
-        std::size_t looked = 0;
-        for (std::size_t w = 0; w < words_ && best != 0 && looked < kPointsToCompare; ++w) {
-            for (std::uint64_t bits = uncovered[w]; bits != 0 && looked < kPointsToCompare; bits &= bits - 1) {
-                const std::uint32_t point = points_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-                const int count = std::popcount(
-                    ((~point & candidatePlain_) | (point & candidateNegated_)) & freeConditions);
-                ++looked;
-                if (best < 0 || count < best) {
-                    best = count;
-                    bestPoint = point;
-                    if (count <= 1) break;
-                }
-            }
-            if (best >= 0 && best <= 1) break;
-        }
+        const int best = narrowestPoint(uncovered, words_, points_.data(), candidatePlain_ & freeConditions,
+                                        candidateNegated_ & freeConditions, &bestPoint);
         if (best < 0) {
             primes_.push_back({plain_, negated_});
             if ((primes_.size() & 0xFFFF) == 0 &&
@@ -379,8 +394,6 @@ private:
         return true;
     }
 
-    static constexpr std::size_t kPointsToCompare = 256;
-
     unsigned n_;
     std::uint32_t full_;
     std::vector<std::uint32_t> points_;
@@ -432,13 +445,45 @@ std::vector<TermMasks> keepCovering(std::vector<TermMasks> primes, const Search&
     return primes;
 }
 
+std::uint32_t reverseBits(std::uint32_t x) {
+    x = ((x >> 1) & 0x55555555u) | ((x & 0x55555555u) << 1);
+    x = ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
+    x = ((x >> 4) & 0x0F0F0F0Fu) | ((x & 0x0F0F0F0Fu) << 4);
+    x = ((x >> 8) & 0x00FF00FFu) | ((x & 0x00FF00FFu) << 8);
+    return (x >> 16) | (x << 16);
+}
+
+// Sorts as comesBeforeInRounds does, through one key per term: literal
+// count, plain count and ones in the high word; in the low word the absent
+// conditions reversed and inverted, since the set holding the lowest
+// condition where two equal-sized sets differ comes first.
+void sortInRoundsOrder(std::vector<TermMasks>& terms, unsigned n, MemoryBudget& budget) {
+    struct Keyed {
+        std::uint64_t high;
+        std::uint32_t low;
+        TermMasks term;
+    };
+    if (!budget.fits(terms.size() * (sizeof(Keyed) + sizeof(TermMasks)))) throw BudgetExceeded{};
+    const std::uint32_t full = n >= 32 ? ~0u : (1u << n) - 1;
+    std::vector<Keyed> keyed;
+    keyed.reserve(terms.size());
+    for (const TermMasks& t : terms) {
+        const auto literals = static_cast<std::uint64_t>(std::popcount(t.ones | t.zeros));
+        const auto plain = static_cast<std::uint64_t>(std::popcount(t.ones));
+        keyed.push_back({(literals << 40) | (plain << 34) | t.ones, ~reverseBits(full & ~(t.ones | t.zeros)), t});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) terms[i] = keyed[i].term;
+}
+
 // The direct search on the configurations outside the true set, in increasing order.
 std::vector<TermMasks> directSearch(unsigned n, std::vector<std::uint32_t> points, const Search& search,
                                     std::size_t baseBytes) {
     Transversals transversals(n, std::move(points), search.columns(), search.budget, baseBytes, search.progress);
     std::vector<TermMasks> primes = transversals.run();
-    std::sort(primes.begin(), primes.end(),
-              [n](const TermMasks& a, const TermMasks& b) { return comesBeforeInRounds(a, b, n); });
+    sortInRoundsOrder(primes, n, search.budget);
     return primes;
 }
 

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "classic/classic_test_tables.h"
 #include "classic/data_files.h"
+#include "classic/gap_sort.h"
 
 namespace setcalc::classic {
 namespace {
@@ -69,6 +72,96 @@ TEST(PlaceCrispRow, CursorSearchesBackwardsAndForwards) {
     EXPECT_EQ(onesInOrder(table), (std::vector<CondSet>{0, 1, 2, 4}));
     EXPECT_EQ(table.distinctRows, 4u);
     EXPECT_EQ(std::next(table.crispRows.begin(), 2)->cases, (std::array<std::uint32_t, 3>{1, 1, 0}));
+}
+
+// The placement as a plain walk from the cursor, on a list of its own: the
+// rule the table's indexed placement must follow exactly.
+struct WalkedList {
+    ConfigRowList rows;
+    ConfigRowList::iterator cursor = rows.end();
+    std::uint32_t distinct = 0;
+
+    void place(const ConfigRow& row) {
+        auto merge = [&](ConfigRowList::iterator into) {
+            for (std::size_t i = 0; i < 3; ++i) into->cases[i] += row.cases[i];
+            into->outcomes |= row.outcomes;
+        };
+        if (rows.empty()) {
+            rows.push_back(row);
+            cursor = rows.begin();
+            ++distinct;
+            return;
+        }
+        if (row.ones < rows.front().ones || row.ones > rows.back().ones) {
+            rows.insert(row.ones < rows.front().ones ? rows.begin() : rows.end(), row);
+            ++distinct;
+            return;
+        }
+        if (cursor == rows.end()) cursor = rows.begin();
+        if (cursor->ones >= row.ones) {
+            while (row.ones < cursor->ones && cursor != rows.begin()) --cursor;
+            if (cursor->sameConditions(row)) return merge(cursor);
+            rows.insert(std::next(cursor), row);
+        } else {
+            while (cursor->ones < row.ones && std::next(cursor) != rows.end()) ++cursor;
+            if (cursor->sameConditions(row)) return merge(cursor);
+            rows.insert(cursor, row);
+        }
+        ++distinct;
+    }
+};
+
+// Rows, counts and the cursor's position, as text.
+template <typename List>
+std::string describeRows(const List& rows, typename List::const_iterator cursor) {
+    std::string text;
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        text += std::to_string(it->ones) + "/" + std::to_string(it->zeros) + "/" + std::to_string(it->dontCares) + ":" +
+                std::to_string(it->cases[0]) + "," + std::to_string(it->cases[1]) + "," +
+                std::to_string(it->cases[2]) + (it == cursor ? "* " : " ");
+    }
+    return text;
+}
+
+TEST(PlaceCrispRow, IndexedPlacementEqualsTheWalkOnRandomInput) {
+    std::mt19937 rng(4417u);
+    for (int trial = 0; trial < 300; ++trial) {
+        const unsigned n = 1 + static_cast<unsigned>(rng() % 6);
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < n; ++i) names.push_back("C" + std::to_string(i));
+        auto owner = crispTable(names);
+        ClassicTable& table = *owner;
+        WalkedList walked;
+        const int steps = 1 + static_cast<int>(rng() % 120);
+        for (int step = 0; step < steps; ++step) {
+            const unsigned action = static_cast<unsigned>(rng() % 100);
+            if (action < 4) {
+                table.rewindCrisp();
+                walked.cursor = walked.rows.begin();
+            } else if (action < 7) {
+                // "SORT" leaves the list out of ascending order of ones.
+                const bool ascending = (rng() & 1u) != 0;
+                sortTable(table, 0, ascending);
+                gapSort(walked.rows, walked.distinct, ascending,
+                        [](const ConfigRow& r) { return rowCountByKey(r, 0); });
+            } else {
+                ConfigRow r;
+                const std::uint32_t full = (1u << n) - 1;
+                r.dontCares = (rng() % 3 == 0) ? static_cast<std::uint32_t>(rng()) & full : 0;
+                r.ones = static_cast<std::uint32_t>(rng()) & full & ~r.dontCares;
+                r.zeros = full & ~r.ones & ~r.dontCares;
+                const std::uint32_t outcome = static_cast<std::uint32_t>(rng() % 3);
+                r.outcomes = outcomeBit(outcome);
+                r.cases[outcome] = 1;
+                table.placeCrispRow(r);
+                walked.place(r);
+            }
+            ASSERT_EQ(describeRows(table.crispRows, ConfigRowList::const_iterator(table.crispCursor)),
+                      describeRows(walked.rows, ConfigRowList::const_iterator(walked.cursor)))
+                << "trial " << trial << " step " << step;
+            ASSERT_EQ(table.distinctRows, walked.distinct);
+        }
+    }
 }
 
 TEST(PlaceCrispRow, OnlyTheRowTheSearchStopsAtIsCompared) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace setcalc::classic {
@@ -423,6 +424,56 @@ TEST(SparseRandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
         ++checked;
     }
     EXPECT_GT(checked, 30);
+}
+
+// The benchmark's seeded table of 16 conditions: 2,000 distinct observed
+// configurations, the outcome an OR of three random conjunctions of 2 to 3
+// literals, remainders true. The direct search that QM uses there must give
+// the terms and order of the hashed combination rounds.
+TEST(SeededBenchmarkTable, SixteenConditionsDirectSearchEqualsTheRounds) {
+    const unsigned n = 16;
+    std::mt19937 rng(7000u + n);
+    struct Conjunction {
+        std::uint32_t ones = 0;
+        std::uint32_t zeros = 0;
+    };
+    std::vector<Conjunction> conjunctions(3);
+    for (Conjunction& term : conjunctions) {
+        const unsigned literals = 2 + static_cast<unsigned>(rng() % 2);
+        while (static_cast<unsigned>(std::popcount(term.ones | term.zeros)) < literals) {
+            const std::uint32_t bit = 1u << (rng() % n);
+            if (((term.ones | term.zeros) & bit) != 0) continue;
+            ((rng() & 1u) != 0 ? term.ones : term.zeros) |= bit;
+        }
+    }
+    const std::uint32_t full = (1u << n) - 1;
+    std::unordered_set<std::uint32_t> seen;
+    MinimiserInput input;
+    input.conditions = n;
+    input.remaindersTrue = true;
+    input.onlyCoveringPrimes = true;
+    while (seen.size() < 2000) {
+        const std::uint32_t c = static_cast<std::uint32_t>(rng()) & full;
+        if (!seen.insert(c).second) continue;
+        bool outcome = false;
+        for (const Conjunction& term : conjunctions)
+            outcome = outcome || ((c & term.ones) == term.ones && (c & term.zeros) == 0);
+        input.rows.push_back(row(c, n, outcome));
+    }
+    // Rows as reading keeps them: ascending.
+    std::sort(input.rows.begin(), input.rows.end(),
+              [](const MinimiserRow& a, const MinimiserRow& b) { return a.ones < b.ones; });
+    for (const MinimiserRow& r : input.rows)
+        if (r.inTrueSet) input.columns.push_back({r.ones, r.zeros});
+    MemoryBudget roundsBudget = plentyOfMemory();
+    const MinimiserOutput expected = findPrimeImplicants(input, roundsBudget, PrimeSearch::Rounds);
+    ASSERT_EQ(expected.status, MinimiserStatus::Ok);
+    EXPECT_GT(expected.primes.size(), 1000u);
+    MemoryBudget budget = plentyOfMemory();
+    const MinimiserOutput out = findPrimeImplicants(input, budget, PrimeSearch::Automatic);
+    ASSERT_EQ(out.status, MinimiserStatus::Ok);
+    ASSERT_EQ(out.primes.size(), expected.primes.size());
+    EXPECT_TRUE(out.primes == expected.primes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RandomTables,
