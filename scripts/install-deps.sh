@@ -10,6 +10,9 @@ packages+=(tcllib dpkg-dev file man-db)
 # display, a CUPS server with a PDF queue, fonts and the poppler tools.
 packages+=(pkg-config tcl-dev tk-dev libcairo2-dev libpango1.0-dev libcups2-dev
            cups cups-client printer-driver-cups-pdf xvfb poppler-utils fonts-dejavu-core)
+# Fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizers; prlimit
+# for the write-fault tests.
+packages+=(clang libclang-rt-dev ccache util-linux)
 # The Qt dialogs, and the private display and key events their tests use.
 packages+=(qt6-base-dev xvfb xdotool)
 missing=()
