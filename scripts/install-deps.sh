@@ -14,6 +14,9 @@ packages+=(pkg-config tcl-dev tk-dev libcairo2-dev libpango1.0-dev libcups2-dev
 # independent metafile readers and writers (emf2svg, ImageMagick's WMF coder,
 # pstoedit) with rsvg-convert and xclip.
 packages+=(libx11-dev emf2svg pstoedit imagemagick libmagickcore-6.q16-6-extra librsvg2-bin xclip)
+# Fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizers; prlimit
+# for the write-fault tests.
+packages+=(clang libclang-rt-dev ccache util-linux)
 # The Qt dialogs, and the private display and key events their tests use.
 packages+=(qt6-base-dev libxcb1-dev xvfb xdotool)
 # The SVG plot test: an XML parser (Python) and a renderer.

@@ -15,4 +15,6 @@ for dir in build build-sanitize; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     scripts/with-services.sh ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L inkwell || status=1
 done
+# Two minutes of fuzzing over all targets, in a build tree of its own.
+scripts/fuzz.sh "${SETCALC_FUZZ_SECONDS:-120}" || status=1
 exit $status

@@ -1,6 +1,9 @@
 // Handlers of the necessity and sufficiency analyses; see pelmo_commands.h.
 #include "classic/pelmo_commands.h"
 
+#include <cstdint>
+#include <string>
+
 #include "classic/necessity_test.h"
 #include "classic/sufficiency.h"
 
@@ -28,9 +31,21 @@ SufficiencyOptions readOptions(CommandContext& context, bool yhatAllowed) {
     return options;
 }
 
+// The analysis visits 3^n - 1 candidate terms: 43 million at this limit,
+// 69 trillion at the table's limit of 29 conditions.
+constexpr std::uint32_t kSufficiencyConditionLimit = 16;
+
 // The sufficiency analysis on the current result; false, with the stopped
-// flag set, when its terms do not fit in memory.
+// flag set, when its terms do not fit in memory or are too many to visit.
 bool sufficiencyAnalysis(CommandContext& context, MinResult& result, const SufficiencyOptions& options) {
+    if (result.table->conditions > kSufficiencyConditionLimit) {
+        context.state.stopped = true;
+        context.diagnose("stopped: " + std::to_string(result.table->conditions) +
+                         " conditions; the sufficiency analysis takes at most " +
+                         std::to_string(kSufficiencyConditionLimit) + " (3^n - 1 candidate terms)");
+        if (context.state.frontEndMode) context.out << "^showResults\n";
+        return false;
+    }
     MemoryBudget budget = MemoryBudget::forThisMachine();
     const ProgressSink progress{&context.diagnostics, "setcalc: " + context.keyword + ": "};
     if (runSufficiencyAnalysis(result, options, budget, progress)) return true;
