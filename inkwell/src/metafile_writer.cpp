@@ -123,6 +123,23 @@ Box BoxOf(const Shape& shape) {
   return {Round(std::min(a.x, b.x)), Round(std::min(a.y, b.y)), Round(std::max(a.x, b.x)), Round(std::max(a.y, b.y))};
 }
 
+// An arc item as both metafile kinds record it: its bounding box and the
+// start and end points, counter-clockwise from start to end.
+struct ArcGeometry {
+  Box box;
+  bool filled;
+  PointF start, end;
+};
+
+ArcGeometry ArcOf(const Shape& shape) {
+  double from = shape.start, to = shape.start + shape.extent;
+  if (shape.extent < 0) std::swap(from, to);
+  const PointF& a = shape.points[0];
+  const PointF& b = shape.points[1];
+  return {BoxOf(shape), shape.arcStyle != ArcStyle::Arc, ArcPoint(a.x, a.y, b.x, b.y, from),
+          ArcPoint(a.x, a.y, b.x, b.y, to)};
+}
+
 // The top-left corner of a text line after the item's rotation.
 PointF RotatedOrigin(const Shape& shape, const TextLine& line) {
   const PointF& anchor = shape.points[0];
@@ -290,15 +307,7 @@ class EmfWriter {
     }
   }
   void Arc(const inkwell::Shape& shape) {
-    Box box = BoxOf(shape);
-    bool filled = shape.arcStyle != ArcStyle::Arc;
-    double start = shape.start, end = shape.start + shape.extent;
-    // Records draw counter-clockwise from the start point to the end point.
-    if (shape.extent < 0) std::swap(start, end);
-    const PointF& a = shape.points[0];
-    const PointF& b = shape.points[1];
-    PointF p0 = ArcPoint(a.x, a.y, b.x, b.y, start);
-    PointF p1 = ArcPoint(a.x, a.y, b.x, b.y, end);
+    const auto [box, filled, p0, p1] = ArcOf(shape);
     SelectTools(shape, filled);
     if (std::fabs(shape.extent) >= 360 && filled) {
       Begin(kEmrEllipse);
@@ -483,14 +492,7 @@ class WmfWriter {
         break;
       }
       case ShapeKind::Arc: {
-        Box box = BoxOf(shape);
-        bool filled = shape.arcStyle != ArcStyle::Arc;
-        double start = shape.start, end = shape.start + shape.extent;
-        if (shape.extent < 0) std::swap(start, end);
-        const PointF& a = shape.points[0];
-        const PointF& b = shape.points[1];
-        PointF p0 = ArcPoint(a.x, a.y, b.x, b.y, start);
-        PointF p1 = ArcPoint(a.x, a.y, b.x, b.y, end);
+        const auto [box, filled, p0, p1] = ArcOf(shape);
         SelectTools(shape, filled);
         if (std::fabs(shape.extent) >= 360 && filled) {
           Simple(kMetaEllipse, {box.bottom, box.right, box.top, box.left});
