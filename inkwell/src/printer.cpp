@@ -2,8 +2,12 @@
 #include "printer.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +33,28 @@ PageSize PageSizeOf(const cups_dest_t* dest) {
     }
   }
   return page;
+}
+
+
+// Creates an empty file beside `target` for the document to be written into
+// (mode 0666 less the umask, like the target itself); its path, or nothing
+// with errno set.
+std::optional<std::string> CreateFileBeside(const std::string& target) {
+  static std::atomic<unsigned> serial{0};
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = folder + "." + base + ".inkwell-" + std::to_string(getpid()) + "-" +
+                       std::to_string(serial.fetch_add(1));
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -65,9 +91,12 @@ std::variant<std::unique_ptr<Printer>, std::string> Printer::Open(const PrinterC
   std::unique_ptr<Printer> printer(new Printer);
   printer->choice_ = choice;
   if (choice.kind == PrinterChoice::Kind::File) {
-    printer->outputPath_ = choice.target;
+    std::optional<std::string> beside = CreateFileBeside(choice.target);
+    if (!beside) return "Cannot write \"" + choice.target + "\": " + std::strerror(errno);
+    printer->outputPath_ = *beside;
+    printer->temporary_ = true;
     SurfaceKind kind = EndsWithNoCase(choice.target, ".ps") ? SurfaceKind::PostScript : SurfaceKind::Pdf;
-    printer->device_ = CreateFileDevice(choice.target, kind, PageSize{});
+    printer->device_ = CreateFileDevice(printer->outputPath_, kind, PageSize{});
     return printer;
   }
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, choice.target.c_str(), nullptr);
@@ -94,8 +123,20 @@ Printer::~Printer() {
 
 std::string Printer::Finish(const std::string& title) {
   std::string error = device_->EndDocument();
-  if (!error.empty()) return "Cannot write \"" + outputPath_ + "\": " + error;
-  if (choice_.kind == PrinterChoice::Kind::File) return {};
+  const std::string& shown = choice_.kind == PrinterChoice::Kind::File ? choice_.target : outputPath_;
+  if (!error.empty()) return "Cannot write \"" + shown + "\": " + error;
+  if (choice_.kind == PrinterChoice::Kind::File) {
+    // On the disk before it takes the target's name, so a crash cannot leave a
+    // short file there.
+    const int fd = open(outputPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    if (!synced) return "Cannot write \"" + shown + "\": " + std::strerror(errno);
+    if (std::rename(outputPath_.c_str(), choice_.target.c_str()) != 0)
+      return "Cannot write \"" + shown + "\": " + std::strerror(errno);
+    temporary_ = false;
+    return {};
+  }
   int numOptions = 0;
   cups_option_t* options = nullptr;
   std::string copies = std::to_string(choice_.copies > 0 ? choice_.copies : 1);

@@ -44,15 +44,17 @@ class Printer {
 
   PrintDevice& device() { return *device_; }
   const PrinterChoice& choice() const { return choice_; }
-  // Ends the document on the device and delivers it: a file stays where it
-  // was written, a queue gets a job with the copies. An error text on failure.
+  // Ends the document on the device and delivers it: a file is written beside
+  // its target and renamed over it only when whole, so a failed write leaves
+  // the old file as it was; a queue gets a job with the copies. An error text
+  // on failure.
   std::string Finish(const std::string& title);
 
  private:
   Printer() = default;
   PrinterChoice choice_;
-  std::string outputPath_;  // the file, or the temporary file sent to the queue
-  bool temporary_ = false;
+  std::string outputPath_;  // the file being written: beside the target, or sent to the queue
+  bool temporary_ = false;  // removed when the printer goes, unless renamed into place
   std::unique_ptr<PrintDevice> device_;
 };
 

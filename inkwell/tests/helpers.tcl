@@ -6,7 +6,8 @@ package require Tk
 package require Inkwell
 wm withdraw .
 # The sanitizer build preloads its runtime for this process only, not for
-# the tools the tests run.
+# the tools the tests run; a test that starts another tclsh gives it back.
+set ::inkwellPreload [expr {[info exists env(LD_PRELOAD)] ? $env(LD_PRELOAD) : ""}]
 unset -nocomplain env(LD_PRELOAD)
 
 testConstraint display [expr {[info exists env(DISPLAY)] && $env(DISPLAY) ne ""}]
