@@ -35,7 +35,6 @@ PageSize PageSizeOf(const cups_dest_t* dest) {
   return page;
 }
 
-
 // Creates an empty file beside `target` for the document to be written into
 // (mode 0666 less the umask, like the target itself); its path, or nothing
 // with errno set.
@@ -130,8 +129,9 @@ std::string Printer::Finish(const std::string& title) {
     // short file there.
     const int fd = open(outputPath_.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && fsync(fd) == 0;
+    const int syncError = errno;
     if (fd >= 0) close(fd);
-    if (!synced) return "Cannot write \"" + shown + "\": " + std::strerror(errno);
+    if (!synced) return "Cannot write \"" + shown + "\": " + std::strerror(syncError);
     if (std::rename(outputPath_.c_str(), choice_.target.c_str()) != 0)
       return "Cannot write \"" + shown + "\": " + std::strerror(errno);
     temporary_ = false;
