@@ -256,17 +256,20 @@ class Player {
   }
   bool inPath() const { return inPath_; }
 
-  void Polyline(const std::vector<std::pair<double, double>>& points, bool polygon, bool fromCurrent) {
-    if (points.empty()) return;
+  // Starts a line or curve: from the current position (the "TO" records) or
+  // at the first point. Returns the index of the first point still to draw.
+  size_t StartLine(const std::vector<std::pair<double, double>>& points, bool fromCurrent) {
     BeginShape();
-    size_t first = 0;
     if (fromCurrent) {
       if (!cairo_has_current_point(cr_)) MoveTo(state_.curX, state_.curY);
-    } else {
-      MoveTo(points[0].first, points[0].second);
-      first = 1;
+      return 0;
     }
-    for (size_t i = first; i < points.size(); ++i) LineTo(points[i].first, points[i].second);
+    MoveTo(points[0].first, points[0].second);
+    return 1;
+  }
+  void Polyline(const std::vector<std::pair<double, double>>& points, bool polygon, bool fromCurrent) {
+    if (points.empty()) return;
+    for (size_t i = StartLine(points, fromCurrent); i < points.size(); ++i) LineTo(points[i].first, points[i].second);
     state_.curX = points.back().first;
     state_.curY = points.back().second;
     if (polygon) {
@@ -278,15 +281,7 @@ class Player {
   }
   void Bezier(const std::vector<std::pair<double, double>>& points, bool fromCurrent) {
     if (points.empty()) return;
-    BeginShape();
-    size_t i = 0;
-    if (fromCurrent) {
-      if (!cairo_has_current_point(cr_)) MoveTo(state_.curX, state_.curY);
-    } else {
-      MoveTo(points[0].first, points[0].second);
-      i = 1;
-    }
-    for (; i + 2 < points.size(); i += 3)
+    for (size_t i = StartLine(points, fromCurrent); i + 2 < points.size(); i += 3)
       CurveTo(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second, points[i + 2].first,
               points[i + 2].second);
     state_.curX = points.back().first;
