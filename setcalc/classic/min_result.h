@@ -125,7 +125,7 @@ struct PiChart {
     MinResult* result = nullptr;
     ClassicTable* table = nullptr;
     std::vector<const ConfigRow*> columns;   // the table rows, in list order
-    std::vector<PrimeImplicant> implicants;  // the rows' implicants, in list order
+    std::vector<TermMasks> implicants;       // the rows' implicants, in the minimiser's order
     ChartMatrix matrix;                      // cover bits, cover counts and row states
 };
 

@@ -79,16 +79,10 @@ void commandQM(CommandContext& context) {
     std::optional<PiChart> chart;
     result->allPrimes.clear();
     result->allPrimesKnown = false;
-    if (runMinimiser(*result, out, context.diagnostics, budget, &progress)) {
-        std::vector<TermMasks> primes;
-        primes.reserve(result->implicantCount);
-        for (const PrimeImplicant& prime : result->implicants) primes.push_back({prime.ones, prime.zeros});
-        chart = buildChart(*result, budget, &progress);
+    if (std::optional<std::vector<TermMasks>> primes =
+            findResultPrimes(*result, out, context.diagnostics, budget, &progress)) {
+        chart = buildChart(*result, std::move(*primes), budget, &progress);
         if (!chart) reportStop(out, *result, kTooLargeMessage);
-        if (chart) {
-            result->allPrimes = std::move(primes);
-            result->allPrimesKnown = true;
-        }
     }
     if (!chart) {
         state.stopped = true;
@@ -96,11 +90,20 @@ void commandQM(CommandContext& context) {
         if (state.frontEndMode) out << "^showResults\n";
         return;
     }
+    // The chart's rows are every prime implicant, in the minimiser's order;
+    // "QMMODELS" reads them once the chart is done with them.
+    const auto keepPrimes = [&] {
+        result->allPrimes = std::move(chart->implicants);
+        result->allPrimesKnown = true;
+    };
     // Only the front end can answer a chart; elsewhere "PICHART" is not even read.
     if (state.frontEndMode && context.nextUpperWord() == "PICHART") {
-        if (writeChartForFrontEnd(*chart, out, &progress)) return;
+        const bool asked = writeChartForFrontEnd(*chart, out, &progress);
+        keepPrimes();
+        if (asked) return;
     } else {
         selectImplicants(*chart, &progress);
+        keepPrimes();
     }
     chart.reset();
     printCrispSolution(out, *result);

@@ -33,8 +33,9 @@ void forEachColumnRow(const MinResult& result, Visit&& visit) {
 
 }  // namespace
 
-bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget,
-                  Progress* progress) {
+std::optional<std::vector<TermMasks>> findResultPrimes(MinResult& result, std::ostream& out,
+                                                       std::ostream& diagnostics, MemoryBudget& budget,
+                                                       Progress* progress) {
     result.clearImplicants();
     result.algorithm = "Quine-McCluskey";
     const ClassicTable& table = *result.table;
@@ -49,37 +50,56 @@ bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostic
         input.rows.push_back({row.ones, row.zeros, row.dontCares, ((trueClasses >> row.codeClass) & 1u) != 0});
     forEachColumnRow(result, [&input](const ConfigRow& row) { input.columns.push_back({row.ones, row.zeros}); });
     input.onlyCoveringPrimes = true;
-    const MinimiserOutput found = findPrimeImplicants(input, budget, PrimeSearch::Automatic, progress);
+    MinimiserOutput found = findPrimeImplicants(input, budget, PrimeSearch::Automatic, progress);
     switch (found.status) {
         case MinimiserStatus::EmptyTrueSet:
             reportStop(out, result, kEmptyMatrixMessage);
-            return false;
+            return std::nullopt;
         case MinimiserStatus::AllConfigurations:
             reportStop(out, result, kFullMatrixMessage);
-            return false;
+            return std::nullopt;
         case MinimiserStatus::OutOfMemory:
             reportStop(out, result, kTooLargeMessage);
-            return false;
+            return std::nullopt;
         case MinimiserStatus::MismatchedRow:
             result.clearImplicants();
             diagnostics << "setcalc: QM: a row of the table does not hold one value for each of its "
                         << table.conditions << " conditions; nothing is minimised\n";
-            return false;
+            return std::nullopt;
         case MinimiserStatus::Ok:
             break;
     }
-    for (const TermMasks& term : found.primes) {
-        PrimeImplicant implicant;
-        implicant.ones = term.ones;
-        implicant.zeros = term.zeros;
-        implicant.literals = static_cast<std::uint32_t>(std::popcount(term.ones | term.zeros));
-        implicant.selectionMark = kMarkEssential;
-        result.addImplicant(implicant);
-    }
+    return std::move(found.primes);
+}
+
+namespace {
+
+PrimeImplicant implicantOf(const TermMasks& term, std::uint32_t mark) {
+    PrimeImplicant implicant;
+    implicant.ones = term.ones;
+    implicant.zeros = term.zeros;
+    implicant.literals = static_cast<std::uint32_t>(std::popcount(term.ones | term.zeros));
+    implicant.selectionMark = mark;
+    return implicant;
+}
+
+bool termCovers(const TermMasks& term, const ConfigRow& row) {
+    return (term.ones & ~row.ones) == 0 && (term.zeros & ~row.zeros) == 0;
+}
+
+}  // namespace
+
+bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget,
+                  Progress* progress) {
+    const std::optional<std::vector<TermMasks>> primes = findResultPrimes(result, out, diagnostics, budget, progress);
+    if (!primes) return false;
+    for (const TermMasks& term : *primes) result.addImplicant(implicantOf(term, kMarkEssential));
     return true;
 }
 
-std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget, Progress* progress) {
+std::optional<PiChart> buildChart(MinResult& result, std::vector<TermMasks> primes, MemoryBudget& budget,
+                                  Progress* progress) {
+    result.clearImplicants();
     PiChart chart;
     chart.result = &result;
     chart.table = result.table;
@@ -88,18 +108,8 @@ std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget, Progr
         chart.columns.push_back(&row);
         columnTerms.push_back({row.ones, row.zeros});
     });
-    std::vector<TermMasks> rowTerms;
-    chart.implicants.reserve(result.implicantCount);
-    rowTerms.reserve(result.implicantCount);
-    // Moved rather than copied, so that millions of implicants are not held twice.
-    while (!result.implicants.empty()) {
-        const PrimeImplicant& implicant = result.implicants.front();
-        chart.implicants.push_back(implicant);
-        rowTerms.push_back({implicant.ones, implicant.zeros});
-        result.implicants.pop_front();
-    }
-    result.clearImplicants();
-    std::optional<ChartMatrix> matrix = ChartMatrix::build(rowTerms, columnTerms, budget, progress);
+    chart.implicants = std::move(primes);
+    std::optional<ChartMatrix> matrix = ChartMatrix::build(chart.implicants, columnTerms, budget, progress);
     if (!matrix) return std::nullopt;
     chart.matrix = std::move(*matrix);
     return chart;
@@ -110,9 +120,7 @@ void selectImplicants(PiChart& chart, Progress* progress) {
     MinResult& result = *chart.result;
     result.clearImplicants();
     for (const ChartMatrix::Choice& choice : chart.matrix.automaticSelection()) {
-        PrimeImplicant implicant = chart.implicants[choice.row];
-        implicant.selectionMark = choice.mark;
-        result.addImplicant(implicant);
+        result.addImplicant(implicantOf(chart.implicants[choice.row], choice.mark));
     }
 }
 
@@ -124,9 +132,7 @@ bool writeChartForFrontEnd(PiChart& chart, std::ostream& out, Progress* progress
     bool undecided = false;
     for (std::size_t r = 0; r < matrix.rowCount(); ++r) {
         if (matrix.state(r) == ChartRowState::Selected) {
-            PrimeImplicant implicant = chart.implicants[r];
-            implicant.selectionMark = kMarkEssential;
-            result.addImplicant(implicant);
+            result.addImplicant(implicantOf(chart.implicants[r], kMarkEssential));
         } else if (matrix.state(r) == ChartRowState::Undecided) {
             undecided = true;
         }
@@ -139,10 +145,10 @@ bool writeChartForFrontEnd(PiChart& chart, std::ostream& out, Progress* progress
     out << "@\n";
     for (std::size_t r = 0; r < matrix.rowCount(); ++r) {
         if (matrix.state(r) != ChartRowState::Undecided) continue;
-        const PrimeImplicant& implicant = chart.implicants[r];
+        const TermMasks& implicant = chart.implicants[r];
         out << "!getChartPI\n" << termPattern(implicant.ones, implicant.zeros, n, '-') << '\n';
         for (std::size_t c = 0; c < matrix.columnCount(); ++c)
-            if (matrix.coverCount(c) != 0) out << (implicant.covers(*chart.columns[c]) ? "1" : "0") << '\n';
+            if (matrix.coverCount(c) != 0) out << (termCovers(implicant, *chart.columns[c]) ? "1" : "0") << '\n';
         out << "@\n";
     }
     out << "!getChartSolution\n";

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "classic/memory_budget.h"
 #include "classic/min_result.h"
@@ -18,22 +19,29 @@ inline constexpr const char* kFullMatrixMessage =
 inline constexpr const char* kTooLargeMessage =
     "*** ERROR(Quine-McCluskey): Not Enough Memory for This Table. ***";
 
-// Replaces the result's implicant list by the prime implicants of its table
-// (mark 0, in increasing order of literal count) and sets its algorithm text.
-// Returns false when it stops without them, after printing why together with
+// The prime implicants of the result's table (in increasing order of
+// literal count); empties the result's implicant list and sets its algorithm
+// text. Nothing when it stops without them, after printing why together with
 // the algorithm and summary blocks; a table whose rows do not match its
 // number of conditions is refused with a line on `diagnostics` alone.
 // Implicants that cover no table row of the 1 matrix classes are left out:
 // the chart would remove them at once. With `progress`, a long search
 // reports how far it is.
+std::optional<std::vector<TermMasks>> findResultPrimes(MinResult& result, std::ostream& out,
+                                                       std::ostream& diagnostics, MemoryBudget& budget,
+                                                       Progress* progress = nullptr);
+
+// As findResultPrimes, but puts the prime implicants into the result's
+// implicant list (mark 0); false when it stops without them.
 bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget,
                   Progress* progress = nullptr);
 
-// The chart of the result's implicants over the table rows of its 1 matrix
-// classes; nothing when it would not fit in the budget. The implicants move
-// into the chart: the result's list is left empty until the chart's
-// selection rebuilds it.
-std::optional<PiChart> buildChart(MinResult& result, MemoryBudget& budget, Progress* progress = nullptr);
+// The chart of `primes` over the table rows of the result's 1 matrix
+// classes; nothing when it would not fit in the budget. The primes move into
+// the chart; the result's list stays empty until the chart's selection
+// rebuilds it.
+std::optional<PiChart> buildChart(MinResult& result, std::vector<TermMasks> primes, MemoryBudget& budget,
+                                  Progress* progress = nullptr);
 
 // Prints `message` and the blocks of a stopped minimisation, and empties the
 // result's implicant list.

@@ -28,12 +28,7 @@ TEST(ChartSelection, ListHoldsSelectedThenAloneThenGroups) {
     chart.table = table.get();
     const std::vector<std::vector<int>> covers = {{0}, {1, 2}, {1, 2}, {3, 4}, {4, 5}, {3, 5}};
     chart.matrix = ChartMatrix(covers.size(), 6);
-    for (std::size_t r = 0; r < covers.size(); ++r) {
-        PrimeImplicant implicant;
-        implicant.ones = CondSet{1} << r;
-        implicant.literals = 1;
-        chart.implicants.push_back(implicant);
-    }
+    for (std::size_t r = 0; r < covers.size(); ++r) chart.implicants.push_back({CondSet{1} << r, 0});
     // Cover lists must be given row by row in increasing order per column.
     for (std::size_t r = 0; r < covers.size(); ++r)
         for (int c : covers[r]) chart.matrix.setCovers(r, static_cast<std::size_t>(c));
