@@ -1,7 +1,8 @@
-// The prime implicant chart's reduction. A column's bit is cleared only when
-// the column is settled, so the rows covering an unsettled column are always
-// the ones that covered it when the chart was made: the reduction reads those
-// cover lists instead of scanning every row.
+// The prime implicant chart's reduction. A column leaves a row only when the
+// column is settled, so the rows covering an unsettled column are always the
+// ones that covered it when the chart was made, and a row's columns are its
+// list from the building less the settled columns: the reduction reads those
+// lists instead of keeping a bit matrix up to date.
 #include "classic/pi_chart.h"
 
 #include <algorithm>
@@ -14,16 +15,28 @@
 
 namespace setcalc::classic {
 
+namespace {
+
+constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+std::uint64_t hashColumns(std::uint64_t h, std::uint32_t column) {
+    return (h ^ column) * 0x100000001b3ULL + (h >> 29);
+}
+
+}  // namespace
+
 ChartMatrix::ChartMatrix(std::size_t rows, std::size_t columns)
-    : words_(BitVector::wordCount(columns)),
-      bits_(rows * words_, 0),
-      rowBitCounts_(rows, 0),
+    : rowStart_(rows + 1, 0),
       states_(rows, ChartRowState::Undecided),
-      coverCounts_(columns, 0) {}
+      rowWord_(rows, 0),
+      coverCounts_(columns, 0),
+      settledAt_(columns, 0),
+      settledByDominance_(columns, 0) {}
 
 std::size_t ChartMatrix::estimateBytes(std::size_t rows, std::size_t columns) {
-    return rows * (BitVector::wordCount(columns) * sizeof(std::uint64_t) + sizeof(std::uint32_t) + 1) +
-           columns * (sizeof(std::uint32_t) + 2 * sizeof(std::size_t)) + 2 * 32 * BitVector::wordCount(columns) * sizeof(std::uint64_t);
+    return rows * (2 * sizeof(std::uint32_t) + 1) +
+           columns * (3 * sizeof(std::uint32_t) + 1 + sizeof(std::size_t)) +
+           2 * 32 * BitVector::wordCount(columns) * sizeof(std::uint64_t);
 }
 
 std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& implicants,
@@ -31,12 +44,14 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
                                               Progress* progress) {
     const std::size_t base = estimateBytes(implicants.size(), columns.size());
     if (!budget.fits(base)) return std::nullopt;
+    // Each cover is held twice: in its row's list and in its column's.
+    const auto fits = [&](std::size_t covers) { return budget.fits(base + 2 * covers * sizeof(std::uint32_t)); };
     try {
         ChartMatrix chart(implicants.size(), columns.size());
         // Per literal, the columns where it holds (plain literal of condition
         // i at 2i + 1, negated at 2i); an implicant covers the columns where
         // all of its literals hold.
-        const std::size_t words = chart.words_;
+        const std::size_t words = BitVector::wordCount(columns.size());
         std::vector<std::uint64_t> holds(2 * 32 * words, 0);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::uint64_t bit = std::uint64_t{1} << (c % 64);
@@ -45,6 +60,9 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
             for (std::uint32_t rest = columns[c].zeros; rest != 0; rest &= rest - 1)
                 holds[(2 * static_cast<std::size_t>(std::countr_zero(rest))) * words + c / 64] |= bit;
         }
+        std::vector<std::uint64_t> row(words);
+        std::vector<std::uint32_t>& list = chart.rowColumns_;
+        list.reserve(implicants.size());
         for (std::size_t r = 0; r < implicants.size(); ++r) {
             if (progress != nullptr) {
                 progress->tick([&] {
@@ -52,21 +70,26 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
                            " implicants";
                 });
             }
-            std::uint64_t* row = chart.rowBits(r);
-            std::fill(row, row + words, ~std::uint64_t{0});
+            std::fill(row.begin(), row.end(), ~std::uint64_t{0});
             if (columns.size() % 64 != 0 && words > 0) row[words - 1] = (std::uint64_t{1} << (columns.size() % 64)) - 1;
             const TermMasks& term = implicants[r];
-            for (std::uint32_t rest = term.ones; rest != 0; rest &= rest - 1) {
-                const std::uint64_t* literal = holds.data() + (2 * static_cast<std::size_t>(std::countr_zero(rest)) + 1) * words;
-                for (std::size_t w = 0; w < words; ++w) row[w] &= literal[w];
-            }
-            for (std::uint32_t rest = term.zeros; rest != 0; rest &= rest - 1) {
-                const std::uint64_t* literal = holds.data() + (2 * static_cast<std::size_t>(std::countr_zero(rest))) * words;
-                for (std::size_t w = 0; w < words; ++w) row[w] &= literal[w];
-            }
+            const auto intersect = [&](std::uint32_t literals, std::size_t plain) {
+                for (std::uint32_t rest = literals; rest != 0; rest &= rest - 1) {
+                    const std::uint64_t* literal =
+                        holds.data() + (2 * static_cast<std::size_t>(std::countr_zero(rest)) + plain) * words;
+                    for (std::size_t w = 0; w < words; ++w) row[w] &= literal[w];
+                }
+            };
+            intersect(term.ones, 1);
+            intersect(term.zeros, 0);
+            for (std::size_t w = 0; w < words; ++w)
+                for (std::uint64_t rest = row[w]; rest != 0; rest &= rest - 1)
+                    list.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest))));
+            if (list.size() >= kNone) return std::nullopt;
+            chart.rowStart_[r + 1] = static_cast<std::uint32_t>(list.size());
+            if ((r & 0xFFFF) == 0xFFFF && !fits(list.capacity())) return std::nullopt;
         }
-        const std::size_t covers = countBits(chart.bits_.data(), chart.bits_.size());
-        if (!budget.fits(base + covers * sizeof(std::uint32_t))) return std::nullopt;
+        if (!fits(list.size())) return std::nullopt;
         chart.finishBuilding();
         return chart;
     } catch (const std::bad_alloc&) {
@@ -75,22 +98,30 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
 }
 
 void ChartMatrix::setCovers(std::size_t row, std::size_t column) {
-    bits_[row * words_ + column / 64] |= std::uint64_t{1} << (column % 64);
+    pending_.emplace_back(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));
 }
 
 void ChartMatrix::finishBuilding() {
-    // Counts and cover lists from the bits; rows in increasing order, so each
-    // column's list is sorted.
-    std::fill(rowBitCounts_.begin(), rowBitCounts_.end(), 0);
+    if (!pending_.empty()) {
+        std::sort(pending_.begin(), pending_.end());
+        pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+        rowColumns_.clear();
+        std::fill(rowStart_.begin(), rowStart_.end(), 0);
+        assert(pending_.size() < kNone);
+        for (const auto& [row, column] : pending_) {
+            rowColumns_.push_back(column);
+            ++rowStart_[row + 1];
+        }
+        for (std::size_t r = 0; r < rowCount(); ++r) rowStart_[r + 1] += rowStart_[r];
+        pending_.clear();
+        pending_.shrink_to_fit();
+    }
+    // Counts and cover lists from the row lists; rows in increasing order, so
+    // each column's list is sorted.
     std::fill(coverCounts_.begin(), coverCounts_.end(), 0);
     for (std::size_t r = 0; r < rowCount(); ++r) {
-        const std::uint64_t* bits = rowBits(r);
-        const auto count = static_cast<std::uint32_t>(countBits(bits, words_));
-        for (std::size_t w = 0; w < words_; ++w) {
-            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
-                ++coverCounts_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
-        }
-        rowBitCounts_[r] = count;
+        rowWord_[r] = rowStart_[r + 1] - rowStart_[r];
+        for (const std::uint32_t* c = columnsBegin(r); c != columnsEnd(r); ++c) ++coverCounts_[*c];
     }
     coverStart_.assign(columnCount() + 1, 0);
     std::size_t total = 0;
@@ -102,26 +133,38 @@ void ChartMatrix::finishBuilding() {
     // One spare entry keeps rowsEnd valid for an empty chart.
     coverRows_.assign(total + 1, 0);
     std::vector<std::size_t> next(coverStart_.begin(), coverStart_.end() - 1);
-    for (std::size_t r = 0; r < rowCount(); ++r) {
-        const std::uint64_t* bits = rowBits(r);
-        for (std::size_t w = 0; w < words_; ++w)
-            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
-                coverRows_[next[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]++] =
-                    static_cast<std::uint32_t>(r);
-    }
+    for (std::size_t r = 0; r < rowCount(); ++r)
+        for (const std::uint32_t* c = columnsBegin(r); c != columnsEnd(r); ++c)
+            coverRows_[next[*c]++] = static_cast<std::uint32_t>(r);
     // An implicant that covers no column can never be needed: it is a row left
     // with no column from the start.
     for (std::size_t r = 0; r < rowCount(); ++r)
-        if (rowBitCounts_[r] == 0) states_[r] = ChartRowState::Removed;
+        if (rowWord_[r] == 0) leave(r, ChartRowState::Removed, clock_);
 }
 
-void ChartMatrix::clearBit(std::size_t row, std::size_t column) {
-    std::uint64_t& word = bits_[row * words_ + column / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (column % 64);
-    if ((word & bit) != 0) {
-        word &= ~bit;
-        --rowBitCounts_[row];
-    }
+bool ChartMatrix::covers(std::size_t row, std::size_t column) const {
+    if (!std::binary_search(columnsBegin(row), columnsEnd(row), static_cast<std::uint32_t>(column))) return false;
+    if (!settled(column)) return true;
+    if (settledByDominance_[column] != 0) return false;
+    // Settled by a selected row: cleared in the rows undecided at that moment.
+    return states_[row] != ChartRowState::Undecided && settledAt_[column] > rowWord_[row];
+}
+
+void ChartMatrix::currentColumns(std::size_t row, std::vector<std::uint32_t>& out) const {
+    out.clear();
+    for (const std::uint32_t* c = columnsBegin(row); c != columnsEnd(row); ++c)
+        if (!settled(*c)) out.push_back(*c);
+}
+
+void ChartMatrix::leave(std::size_t row, ChartRowState state, std::uint32_t at) {
+    states_[row] = state;
+    rowWord_[row] = at;
+}
+
+void ChartMatrix::settle(std::size_t column, bool byDominance) {
+    coverCounts_[column] = 0;
+    settledAt_[column] = ++clock_;
+    settledByDominance_[column] = byDominance ? 1 : 0;
 }
 
 void ChartMatrix::reduce(Progress* progress) {
@@ -147,32 +190,31 @@ void ChartMatrix::reduce(Progress* progress) {
 
 bool ChartMatrix::selectEssentialRows() {
     bool changed = false;
+    std::vector<std::uint32_t> columns;
     for (std::size_t i = 0; i < columnCount(); ++i) {
         if (coverCounts_[i] != 1) continue;
+        // An unsettled column is in the list of every undecided row that had it.
         std::size_t selected = rowCount();
         for (const std::uint32_t* r = rowsBegin(i); r != rowsEnd(i); ++r) {
-            if (states_[*r] == ChartRowState::Undecided && covers(*r, i)) {
+            if (states_[*r] == ChartRowState::Undecided) {
                 selected = *r;
                 break;
             }
         }
         assert(selected < rowCount());
         if (selected >= rowCount()) continue;
-        states_[selected] = ChartRowState::Selected;
+        currentColumns(selected, columns);
+        leave(selected, ChartRowState::Selected, clock_);
         changed = true;
         // The other undecided rows lose every column the selected row covers;
         // a row left with none is removed, and those columns are settled.
-        const std::uint64_t* bits = rowBits(selected);
-        for (std::size_t w = 0; w < words_; ++w) {
-            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
-                const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-                for (const std::uint32_t* r = rowsBegin(j); r != rowsEnd(j); ++r) {
-                    if (*r == selected || states_[*r] != ChartRowState::Undecided || !covers(*r, j)) continue;
-                    clearBit(*r, j);
-                    if (rowBitCounts_[*r] == 0) states_[*r] = ChartRowState::Removed;
-                }
-                coverCounts_[j] = 0;
+        for (const std::uint32_t j : columns) {
+            const std::uint32_t now = clock_ + 1;
+            for (const std::uint32_t* r = rowsBegin(j); r != rowsEnd(j); ++r) {
+                if (states_[*r] != ChartRowState::Undecided) continue;
+                if (--rowWord_[*r] == 0) leave(*r, ChartRowState::Removed, now);
             }
+            settle(j, false);
         }
     }
     return changed;
@@ -180,9 +222,10 @@ bool ChartMatrix::selectEssentialRows() {
 
 bool ChartMatrix::settleDominatingColumns(Progress* progress) {
     bool changed = false;
-    auto settle = [this](std::size_t column) {
-        coverCounts_[column] = 0;
-        for (const std::uint32_t* r = rowsBegin(column); r != rowsEnd(column); ++r) clearBit(*r, column);
+    auto settleDominated = [this](std::size_t column) {
+        for (const std::uint32_t* r = rowsBegin(column); r != rowsEnd(column); ++r)
+            if (states_[*r] == ChartRowState::Undecided) --rowWord_[*r];
+        settle(column, true);
     };
     for (std::size_t i = 0; i < columnCount(); ++i) {
         if (coverCounts_[i] == 0) continue;
@@ -218,27 +261,16 @@ bool ChartMatrix::settleDominatingColumns(Progress* progress) {
             if (a != aEnd) iInC = false;
             if (b != bEnd) cInI = false;
             if (iInC) {
-                settle(c);
+                settleDominated(c);
                 changed = true;
             } else if (cInI) {
-                settle(i);
+                settleDominated(i);
                 changed = true;
                 break;
             }
         }
     }
     return changed;
-}
-
-std::uint64_t ChartMatrix::hashRow(std::size_t row) const {
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-    const std::uint64_t* bits = rowBits(row);
-    for (std::size_t w = 0; w < words_; ++w) h = (h ^ bits[w]) * 0x100000001b3ULL + (h >> 29);
-    return h ^ (h >> 32);
-}
-
-bool ChartMatrix::sameColumns(std::size_t a, std::size_t b) const {
-    return std::equal(rowBits(a), rowBits(a) + words_, rowBits(b));
 }
 
 bool ChartMatrix::removeDominatedRows(Progress* progress) {
@@ -248,76 +280,110 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // undecided rows, whatever the order. Rows with equal columns share the
     // answer, so each distinct column set is examined once, against the
     // larger sets that hold its least shared column.
-    constexpr std::uint32_t kNone = ~std::uint32_t{0};
     bool anyWithColumns = false;
     std::size_t undecided = 0;
+    std::vector<std::uint32_t> itemRows;  // the undecided rows with columns: the items
     for (std::size_t r = 0; r < rowCount(); ++r) {
         if (states_[r] != ChartRowState::Undecided) continue;
         ++undecided;
-        if (rowBitCounts_[r] > 0) anyWithColumns = true;
+        if (rowWord_[r] == 0) continue;
+        anyWithColumns = true;
+        itemRows.push_back(static_cast<std::uint32_t>(r));
     }
     if (undecided == 0) return false;
+    const std::size_t items = itemRows.size();
 
-    // Distinct column sets of the undecided rows with columns.
-    std::vector<std::uint32_t> setOfRow(rowCount(), kNone);
-    std::vector<std::uint32_t> setRows;  // a row of each set
+    // An item's columns: its row's list, less the settled columns once some
+    // are, packed one item after the other.
+    const bool pristine = clock_ == 0;
+    std::vector<std::uint32_t> packed;
+    std::vector<std::uint32_t> packedStart;
+    if (!pristine) {
+        packedStart.reserve(items + 1);
+        packedStart.push_back(0);
+        for (const std::uint32_t r : itemRows) {
+            for (const std::uint32_t* c = columnsBegin(r); c != columnsEnd(r); ++c)
+                if (!settled(*c)) packed.push_back(*c);
+            packedStart.push_back(static_cast<std::uint32_t>(packed.size()));
+        }
+    }
+    const auto itemBegin = [&](std::size_t item) {
+        return pristine ? columnsBegin(itemRows[item]) : packed.data() + packedStart[item];
+    };
+    const auto itemEnd = [&](std::size_t item) {
+        return pristine ? columnsEnd(itemRows[item]) : packed.data() + packedStart[item + 1];
+    };
+    const auto itemSize = [&](std::size_t item) { return static_cast<std::size_t>(itemEnd(item) - itemBegin(item)); };
+
+    // Distinct column sets of the items, in a table that grows with the sets
+    // rather than with the items: sets are often a fraction of them.
+    std::vector<std::uint32_t> setOfItem(items, kNone);
+    std::vector<std::uint32_t> setItems;  // an item of each set
     {
-        std::size_t slots = 16;
-        while (slots < 2 * undecided) slots *= 2;
-        std::vector<std::uint32_t> table(slots, kNone);
-        for (std::size_t r = 0; r < rowCount(); ++r) {
-            if (states_[r] != ChartRowState::Undecided || rowBitCounts_[r] == 0) continue;
-            for (std::size_t i = hashRow(r) & (slots - 1);; i = (i + 1) & (slots - 1)) {
-                if (table[i] == kNone) {
-                    table[i] = static_cast<std::uint32_t>(setRows.size());
-                    setOfRow[r] = table[i];
-                    setRows.push_back(static_cast<std::uint32_t>(r));
+        std::vector<std::uint64_t> setHashes;
+        std::vector<std::uint32_t> table(1024, kNone);
+        const auto place = [&table](std::uint64_t hash, std::uint32_t set) {
+            const std::size_t mask = table.size() - 1;
+            std::size_t i = hash & mask;
+            while (table[i] != kNone) i = (i + 1) & mask;
+            table[i] = set;
+        };
+        for (std::size_t item = 0; item < items; ++item) {
+            std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+            for (const std::uint32_t* c = itemBegin(item); c != itemEnd(item); ++c) h = hashColumns(h, *c);
+            h ^= h >> 32;
+            const std::size_t mask = table.size() - 1;
+            std::size_t i = h & mask;
+            for (; table[i] != kNone; i = (i + 1) & mask) {
+                const std::uint32_t other = setItems[table[i]];
+                if (setHashes[table[i]] == h &&
+                    std::equal(itemBegin(item), itemEnd(item), itemBegin(other), itemEnd(other)))
                     break;
-                }
-                if (sameColumns(setRows[table[i]], r)) {
-                    setOfRow[r] = table[i];
-                    break;
-                }
+            }
+            if (table[i] != kNone) {
+                setOfItem[item] = table[i];
+                continue;
+            }
+            setOfItem[item] = static_cast<std::uint32_t>(setItems.size());
+            table[i] = setOfItem[item];
+            setItems.push_back(static_cast<std::uint32_t>(item));
+            setHashes.push_back(h);
+            if (2 * setItems.size() > table.size()) {
+                table.assign(2 * table.size(), kNone);
+                for (std::size_t set = 0; set < setItems.size(); ++set)
+                    place(setHashes[set], static_cast<std::uint32_t>(set));
             }
         }
     }
-    const std::size_t sets = setRows.size();
+    const std::size_t sets = setItems.size();
 
-    // Sets numbered by rank, largest first; per column, the ranks of the sets
-    // holding it in increasing order, so the larger sets come first.
-    std::vector<std::uint32_t> rankRows(sets);
-    std::vector<std::uint32_t> rankSizes(sets);
-    std::vector<std::uint64_t> signatures(sets);
+    // Sets numbered by rank, largest first.
+    std::vector<std::uint32_t> rankItems(sets);
+    std::vector<std::uint32_t> rankOfSet(sets);
     // firstRankOfSize[s]: the first rank whose set has at most s columns.
     std::vector<std::uint32_t> firstRankOfSize(columnCount() + 2, 0);
     {
         std::vector<std::size_t> start(columnCount() + 2, 0);
-        for (std::uint32_t row : setRows) ++start[columnCount() - rowBitCounts_[row] + 1];
+        for (std::uint32_t item : setItems) ++start[columnCount() - itemSize(item) + 1];
         for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
         for (std::size_t s = 0; s <= columnCount(); ++s)
             firstRankOfSize[s] = static_cast<std::uint32_t>(start[columnCount() - s]);
-        for (std::uint32_t row : setRows) {
-            const std::size_t rank = start[columnCount() - rowBitCounts_[row]]++;
-            rankRows[rank] = row;
-            rankSizes[rank] = rowBitCounts_[row];
+        for (std::size_t set = 0; set < sets; ++set) {
+            const std::size_t rank = start[columnCount() - itemSize(setItems[set])]++;
+            rankItems[rank] = setItems[set];
+            rankOfSet[set] = static_cast<std::uint32_t>(rank);
         }
     }
-    // A set's columns folded into one word: a set inside another has its
-    // signature inside the other's.
-    auto signatureOf = [this](std::size_t row) {
-        std::uint64_t signature = 0;
-        const std::uint64_t* bits = rowBits(row);
-        for (std::size_t w = 0; w < words_; ++w) signature |= std::rotl(bits[w], static_cast<int>((w * 23) % 64));
-        return signature;
-    };
-    for (std::size_t rank = 0; rank < sets; ++rank) signatures[rank] = signatureOf(rankRows[rank]);
+
+    // Per column, the undominated sets holding it, in rank order. A set
+    // inside a dominated set is inside the set dominating that one too, so
+    // the undominated larger sets are the only candidates; a set joins the
+    // lists once it is found undominated. Each entry is the set's rank over
+    // its columns folded into 32 bits, a set inside another having its fold
+    // inside the other's: the scan of a list is filtered without leaving it.
     std::vector<std::size_t> listStart(columnCount() + 1, 0);
-    for (std::uint32_t row : rankRows) {
-        const std::uint64_t* bits = rowBits(row);
-        for (std::size_t w = 0; w < words_; ++w)
-            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
-                ++listStart[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
-    }
+    for (std::uint32_t item : setItems)
+        for (const std::uint32_t* c = itemBegin(item); c != itemEnd(item); ++c) ++listStart[*c];
     std::size_t total = 0;
     for (std::size_t c = 0; c < columnCount(); ++c) {
         const std::size_t count = listStart[c];
@@ -325,26 +391,11 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
         total += count;
     }
     listStart[columnCount()] = total;
-    std::vector<std::uint32_t> lists(total + 1);
-    {
-        std::vector<std::size_t> next(listStart.begin(), listStart.end() - 1);
-        for (std::size_t rank = 0; rank < sets; ++rank) {
-            const std::uint64_t* bits = rowBits(rankRows[rank]);
-            for (std::size_t w = 0; w < words_; ++w)
-                for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
-                    lists[next[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))]++] =
-                        static_cast<std::uint32_t>(rank);
-        }
-    }
+    std::vector<std::uint64_t> lists(total + 1);
+    std::vector<std::size_t> listEnd(listStart.begin(), listStart.end() - 1);
+    std::vector<std::size_t> largerCounts(columnCount(), 0);
 
     std::vector<std::uint8_t> rankDominated(sets, 0);
-    std::vector<std::size_t> largerCounts(columnCount(), 0);
-    struct Word {
-        std::size_t index;
-        std::uint64_t bits;
-    };
-    std::vector<Word> setWords;
-    setWords.reserve(words_);
     for (std::size_t rank = 0; rank < sets; ++rank) {
         if (progress != nullptr) {
             progress->tick([&] {
@@ -352,65 +403,54 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
                        " column sets compared";
             });
         }
-        // Ranks below this one hold the larger sets.
-        const std::uint32_t larger = firstRankOfSize[rankSizes[rank]];
-        if (larger == 0) continue;
-        const std::uint64_t* bits = rowBits(rankRows[rank]);
-        // A larger set holding this one holds each of its columns: the column
-        // with the fewest larger sets gives the candidates.
-        setWords.clear();
-        const std::uint32_t* best = nullptr;
+        const std::uint32_t* first = itemBegin(rankItems[rank]);
+        const std::uint32_t* last = itemEnd(rankItems[rank]);
+        std::uint32_t fold = 0;
+        for (const std::uint32_t* c = first; c != last; ++c) fold |= std::uint32_t{1} << (*c % 32);
+        // Ranks below this one hold the larger sets. A larger set holding
+        // this one holds each of its columns: the column with the fewest
+        // larger sets gives the candidates.
+        const std::uint64_t larger = std::uint64_t{firstRankOfSize[static_cast<std::size_t>(last - first)]} << 32;
+        const std::uint64_t* best = nullptr;
         std::size_t bestCount = 0;
-        for (std::size_t w = 0; w < words_; ++w) {
-            if (bits[w] == 0) continue;
-            setWords.push_back({w, bits[w]});
-            if (best != nullptr && bestCount == 0) continue;
-            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1) {
-                const std::size_t c = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-                const std::uint32_t* first = lists.data() + listStart[c];
-                const std::uint32_t* last = lists.data() + listStart[c + 1];
-                // Ranks come in increasing order, so `larger` never falls and
-                // each column's count of larger sets only grows.
-                std::size_t& count = largerCounts[c];
-                while (first + count != last && first[count] < larger) ++count;
-                if (best == nullptr || count < bestCount) {
-                    best = first;
-                    bestCount = count;
-                }
+        for (const std::uint32_t* c = first; c != last; ++c) {
+            const std::uint64_t* candidates = lists.data() + listStart[*c];
+            const std::uint64_t* end = lists.data() + listEnd[*c];
+            // Ranks come in increasing order, so `larger` never falls and
+            // each column's count of larger sets only grows.
+            std::size_t& count = largerCounts[*c];
+            while (candidates + count != end && candidates[count] < larger) ++count;
+            if (best == nullptr || count < bestCount) {
+                best = candidates;
+                bestCount = count;
+                if (count == 0) break;
             }
         }
-        const std::uint64_t signature = signatures[rank];
         for (std::size_t k = 0; k < bestCount; ++k) {
-            if ((signature & ~signatures[best[k]]) != 0) continue;
-            const std::uint64_t* other = rowBits(rankRows[best[k]]);
-            bool contained = true;
-            for (const Word& word : setWords) {
-                if ((word.bits & ~other[word.index]) != 0) {
-                    contained = false;
-                    break;
-                }
-            }
-            if (contained) {
+            if ((fold & ~static_cast<std::uint32_t>(best[k])) != 0) continue;
+            const std::uint32_t other = rankItems[best[k] >> 32];
+            if (std::includes(itemBegin(other), itemEnd(other), first, last)) {
                 rankDominated[rank] = 1;
                 break;
             }
         }
+        if (rankDominated[rank] != 0) continue;
+        const std::uint64_t entry = (std::uint64_t{rank} << 32) | fold;
+        for (const std::uint32_t* c = first; c != last; ++c) lists[listEnd[*c]++] = entry;
     }
-    std::vector<std::uint8_t> setDominated(sets, 0);
-    for (std::size_t rank = 0; rank < sets; ++rank)
-        if (rankDominated[rank] != 0) setDominated[setOfRow[rankRows[rank]]] = 1;
 
     bool changed = false;
+    std::size_t item = 0;
     for (std::size_t r = 0; r < rowCount(); ++r) {
         if (states_[r] != ChartRowState::Undecided) continue;
-        const bool dominated = rowBitCounts_[r] == 0 ? anyWithColumns : setDominated[setOfRow[r]] != 0;
+        const bool withColumns = item < items && itemRows[item] == r;
+        const bool dominated = withColumns ? rankDominated[rankOfSet[setOfItem[item]]] != 0 : anyWithColumns;
+        if (withColumns) ++item;
         if (!dominated) continue;
         changed = true;
-        states_[r] = ChartRowState::Removed;
-        const std::uint64_t* bits = rowBits(r);
-        for (std::size_t w = 0; w < words_; ++w)
-            for (std::uint64_t rest = bits[w]; rest != 0; rest &= rest - 1)
-                --coverCounts_[w * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
+        leave(r, ChartRowState::Removed, clock_);
+        for (const std::uint32_t* c = columnsBegin(r); c != columnsEnd(r); ++c)
+            if (!settled(*c)) --coverCounts_[*c];
     }
     return changed;
 }
@@ -426,21 +466,33 @@ std::vector<ChartMatrix::Choice> ChartMatrix::automaticSelection() const {
         std::size_t row;
     };
     std::vector<Hashed> byHash;
-    for (std::size_t r = 0; r < rowCount(); ++r)
-        if (states_[r] == ChartRowState::Undecided) byHash.push_back({hashRow(r), r});
+    for (std::size_t r = 0; r < rowCount(); ++r) {
+        if (states_[r] != ChartRowState::Undecided) continue;
+        std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+        for (const std::uint32_t* c = columnsBegin(r); c != columnsEnd(r); ++c)
+            if (!settled(*c)) h = hashColumns(h, *c);
+        byHash.push_back({h, r});
+    }
     std::sort(byHash.begin(), byHash.end(), [](const Hashed& a, const Hashed& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
     });
     std::vector<std::size_t> positionOf(rowCount(), 0);
     for (std::size_t i = 0; i < byHash.size(); ++i) positionOf[byHash[i].row] = i;
     std::vector<bool> taken(rowCount(), false);
+    std::vector<std::uint32_t> columnsOfA;
+    std::vector<std::uint32_t> columnsOfB;
     for (std::size_t a = 0; a < rowCount(); ++a) {
         if (states_[a] != ChartRowState::Undecided || taken[a]) continue;
         bool grouped = false;
         const std::uint64_t hash = byHash[positionOf[a]].hash;
+        bool knowA = false;
         for (std::size_t i = positionOf[a] + 1; i < byHash.size() && byHash[i].hash == hash; ++i) {
             const std::size_t b = byHash[i].row;
-            if (taken[b] || !sameColumns(a, b)) continue;
+            if (taken[b]) continue;
+            if (!knowA) currentColumns(a, columnsOfA);
+            knowA = true;
+            currentColumns(b, columnsOfB);
+            if (columnsOfA != columnsOfB) continue;
             if (!grouped) choices.push_back({a, 2});
             grouped = true;
             choices.push_back({b, 3});

@@ -1,11 +1,14 @@
-// The prime implicant chart as a bit matrix: implicants are rows, the true
-// table rows are columns; its reduction (essential rows, column dominance, row
-// dominance) and the automatic selection of implicants.
+// The prime implicant chart: implicants are rows, the true table rows are
+// columns; its reduction (essential rows, column dominance, row dominance)
+// and the automatic selection of implicants. Each row is kept as the list of
+// columns it covers: a few among hundreds, so lists take a tenth of the room
+// of bit rows and stay in cache.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "classic/memory_budget.h"
@@ -49,10 +52,10 @@ public:
     ChartRowState state(std::size_t row) const { return states_[row]; }
     // Undecided rows still covering the column; 0 once the column is settled.
     std::uint32_t coverCount(std::size_t column) const { return coverCounts_[column]; }
-    // The row's bit for the column as the reduction left it.
-    bool covers(std::size_t row, std::size_t column) const {
-        return (bits_.data()[row * words_ + column / 64] >> (column % 64)) & 1u;
-    }
+    // The row's bit for the column as the reduction left it: a settled
+    // column's bit is cleared in the rows that were undecided when it was
+    // settled, and in every row when another column dominated it.
+    bool covers(std::size_t row, std::size_t column) const;
 
     // One implicant of the automatic selection with its selection mark:
     // 0 selected, 1 undecided and alone, 2 first and 3 further member of
@@ -68,26 +71,42 @@ public:
     std::vector<Choice> automaticSelection() const;
 
 private:
-    // data() rather than [], so that a chart without columns yields an empty range.
-    std::uint64_t* rowBits(std::size_t row) { return bits_.data() + row * words_; }
-    const std::uint64_t* rowBits(std::size_t row) const { return bits_.data() + row * words_; }
-    void clearBit(std::size_t row, std::size_t column);
+    // The columns a row covered when the chart was made, in increasing order.
+    const std::uint32_t* columnsBegin(std::size_t row) const { return rowColumns_.data() + rowStart_[row]; }
+    const std::uint32_t* columnsEnd(std::size_t row) const { return rowColumns_.data() + rowStart_[row + 1]; }
     // Rows that covered the column when the chart was made, in row order.
     const std::uint32_t* rowsBegin(std::size_t column) const { return coverRows_.data() + coverStart_[column]; }
     const std::uint32_t* rowsEnd(std::size_t column) const { return coverRows_.data() + coverStart_[column + 1]; }
+    bool settled(std::size_t column) const { return settledAt_[column] != 0; }
 
-    std::uint64_t hashRow(std::size_t row) const;
-    bool sameColumns(std::size_t a, std::size_t b) const;
+    // The row's unsettled columns, in increasing order, into `out`.
+    void currentColumns(std::size_t row, std::vector<std::uint32_t>& out) const;
+    void settle(std::size_t column, bool byDominance);
+    void leave(std::size_t row, ChartRowState state, std::uint32_t at);
 
     bool selectEssentialRows();
     bool settleDominatingColumns(Progress* progress);
     bool removeDominatedRows(Progress* progress);
 
-    std::size_t words_;
-    std::vector<std::uint64_t> bits_;           // row by row, `words_` words each
-    std::vector<std::uint32_t> rowBitCounts_;   // set bits per row
+    std::size_t rowCountAtBuild_;
+    // Row by row, the columns each covered when the chart was made; offsets
+    // of 32 bits, so a chart holds fewer than 2^32 covers.
+    std::vector<std::uint32_t> rowStart_;
+    std::vector<std::uint32_t> rowColumns_;
+    // (row, column) pairs given to setCovers, until finishBuilding.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pending_;
     std::vector<ChartRowState> states_;
+    // Per row, one word whose meaning follows its state, so that millions of
+    // rows do not carry both: while undecided, its unsettled columns; once
+    // selected or removed, when it stopped being undecided, on the clock of
+    // settled columns.
+    std::vector<std::uint32_t> rowWord_;
     std::vector<std::uint32_t> coverCounts_;
+    // When each column was settled (0: not yet), and whether a dominated
+    // column settled it, which clears it in every row.
+    std::vector<std::uint32_t> settledAt_;
+    std::vector<std::uint8_t> settledByDominance_;
+    std::uint32_t clock_ = 0;
     // Cover lists by column: a column's rows are coverRows_[coverStart_[c] .. coverStart_[c + 1]).
     std::vector<std::size_t> coverStart_;
     std::vector<std::uint32_t> coverRows_;
