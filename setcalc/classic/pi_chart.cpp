@@ -378,9 +378,15 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // Per column, the undominated sets holding it, in rank order. A set
     // inside a dominated set is inside the set dominating that one too, so
     // the undominated larger sets are the only candidates; a set joins the
-    // lists once it is found undominated. Each entry is the set's rank over
-    // its columns folded into 32 bits, a set inside another having its fold
-    // inside the other's: the scan of a list is filtered without leaving it.
+    // lists once it is found undominated. An entry carries the set's columns
+    // folded into one word, a set inside another having its fold inside the
+    // other's, and where its columns stand in `joined`, so a scan reads no
+    // other table until a candidate passes the fold.
+    struct Entry {
+        std::uint64_t fold;
+        std::uint32_t rank;
+        std::uint32_t at;  // in `joined`: the column count, then the columns
+    };
     std::vector<std::size_t> listStart(columnCount() + 1, 0);
     for (std::uint32_t item : setItems)
         for (const std::uint32_t* c = itemBegin(item); c != itemEnd(item); ++c) ++listStart[*c];
@@ -391,9 +397,10 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
         total += count;
     }
     listStart[columnCount()] = total;
-    std::vector<std::uint64_t> lists(total + 1);
+    std::vector<Entry> lists(total + 1);
     std::vector<std::size_t> listEnd(listStart.begin(), listStart.end() - 1);
     std::vector<std::size_t> largerCounts(columnCount(), 0);
+    std::vector<std::uint32_t> joined;
 
     std::vector<std::uint8_t> rankDominated(sets, 0);
     for (std::size_t rank = 0; rank < sets; ++rank) {
@@ -405,21 +412,21 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
         }
         const std::uint32_t* first = itemBegin(rankItems[rank]);
         const std::uint32_t* last = itemEnd(rankItems[rank]);
-        std::uint32_t fold = 0;
-        for (const std::uint32_t* c = first; c != last; ++c) fold |= std::uint32_t{1} << (*c % 32);
+        std::uint64_t fold = 0;
+        for (const std::uint32_t* c = first; c != last; ++c) fold |= std::uint64_t{1} << (*c % 64);
         // Ranks below this one hold the larger sets. A larger set holding
         // this one holds each of its columns: the column with the fewest
         // larger sets gives the candidates.
-        const std::uint64_t larger = std::uint64_t{firstRankOfSize[static_cast<std::size_t>(last - first)]} << 32;
-        const std::uint64_t* best = nullptr;
+        const std::uint32_t larger = firstRankOfSize[static_cast<std::size_t>(last - first)];
+        const Entry* best = nullptr;
         std::size_t bestCount = 0;
         for (const std::uint32_t* c = first; c != last; ++c) {
-            const std::uint64_t* candidates = lists.data() + listStart[*c];
-            const std::uint64_t* end = lists.data() + listEnd[*c];
+            const Entry* candidates = lists.data() + listStart[*c];
+            const Entry* end = lists.data() + listEnd[*c];
             // Ranks come in increasing order, so `larger` never falls and
             // each column's count of larger sets only grows.
             std::size_t& count = largerCounts[*c];
-            while (candidates + count != end && candidates[count] < larger) ++count;
+            while (candidates + count != end && candidates[count].rank < larger) ++count;
             if (best == nullptr || count < bestCount) {
                 best = candidates;
                 bestCount = count;
@@ -427,15 +434,17 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
             }
         }
         for (std::size_t k = 0; k < bestCount; ++k) {
-            if ((fold & ~static_cast<std::uint32_t>(best[k])) != 0) continue;
-            const std::uint32_t other = rankItems[best[k] >> 32];
-            if (std::includes(itemBegin(other), itemEnd(other), first, last)) {
+            if ((fold & ~best[k].fold) != 0) continue;
+            const std::uint32_t* other = joined.data() + best[k].at;
+            if (std::includes(other + 1, other + 1 + *other, first, last)) {
                 rankDominated[rank] = 1;
                 break;
             }
         }
         if (rankDominated[rank] != 0) continue;
-        const std::uint64_t entry = (std::uint64_t{rank} << 32) | fold;
+        const Entry entry{fold, static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(joined.size())};
+        joined.push_back(static_cast<std::uint32_t>(last - first));
+        joined.insert(joined.end(), first, last);
         for (const std::uint32_t* c = first; c != last; ++c) lists[listEnd[*c]++] = entry;
     }
 
