@@ -46,6 +46,14 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
     if (!budget.fits(base)) return std::nullopt;
     // Each cover is held twice: in its row's list and in its column's.
     const auto fits = [&](std::size_t covers) { return budget.fits(base + 2 * covers * sizeof(std::uint32_t)); };
+    // The reduction and the selection need room of their own while the chart
+    // lives: per row its item, set and place among the equal rows; per cover
+    // its copy once columns are settled, its list entry and its place among
+    // the undominated sets.
+    const auto fitsWithReduction = [&](std::size_t covers) {
+        return budget.fits(base + 2 * covers * sizeof(std::uint32_t) + implicants.size() * 5 * sizeof(std::uint32_t) +
+                           covers * (2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t)));
+    };
     try {
         ChartMatrix chart(implicants.size(), columns.size());
         // Per literal, the columns where it holds (plain literal of condition
@@ -89,7 +97,7 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
             chart.rowStart_[r + 1] = static_cast<std::uint32_t>(list.size());
             if ((r & 0xFFFF) == 0xFFFF && !fits(list.capacity())) return std::nullopt;
         }
-        if (!fits(list.size())) return std::nullopt;
+        if (!fitsWithReduction(list.size())) return std::nullopt;
         chart.finishBuilding();
         return chart;
     } catch (const std::bad_alloc&) {

@@ -224,6 +224,22 @@ TEST(PiChart, TooLargeForTheBudget) {
     EXPECT_FALSE(ChartMatrix::build({{1, 0}, {2, 0}}, {{3, 0}}, budget).has_value());
 }
 
+TEST(PiChart, RoomForTheChartAloneIsNotEnough) {
+    // A covers AB and A~B, B covers AB: three covers, each held by its row
+    // and its column. A budget that holds just that leaves the reduction no
+    // room, so the chart is refused before it is built rather than failing
+    // part way through the reduction.
+    const std::vector<TermMasks> implicants = {{0b01, 0}, {0b10, 0}};
+    const std::vector<TermMasks> columns = {{0b11, 0}, {0b01, 0b10}};
+    MemoryBudget chartAlone(ChartMatrix::estimateBytes(2, 2) + 3 * 2 * sizeof(std::uint32_t));
+    EXPECT_FALSE(ChartMatrix::build(implicants, columns, chartAlone).has_value());
+    MemoryBudget ample(1u << 20);
+    std::optional<ChartMatrix> chart = ChartMatrix::build(implicants, columns, ample);
+    ASSERT_TRUE(chart.has_value());
+    EXPECT_EQ(chart->coverCount(0), 2u);
+    EXPECT_EQ(chart->coverCount(1), 1u);
+}
+
 // ---- Random charts against the reference
 
 TEST(PiChart, RandomChartsReduceAsThePairwiseLoops) {
