@@ -259,6 +259,11 @@ int narrowestPoint(const std::uint64_t* uncovered, std::size_t words, const std:
 // literals agree with no column together is cut: every term below it would
 // cover no column either.
 class Transversals {
+    struct CriticalWord {
+        std::uint32_t word;
+        std::uint64_t bits;
+    };
+
 public:
     Transversals(unsigned conditions, std::vector<std::uint32_t> points, const std::vector<TermMasks>* columns,
                  MemoryBudget& budget, std::size_t baseBytes, Progress* progress)
@@ -272,7 +277,8 @@ public:
           baseBytes_(baseBytes),
           progress_(progress) {
         const std::size_t bytes = baseBytes_ + points_.size() * sizeof(std::uint32_t) +
-                                  (2 * n_ + (n_ + 1) * (n_ + 1)) * words_ * sizeof(std::uint64_t) +
+                                  (2 * n_ + (n_ + 1)) * words_ * sizeof(std::uint64_t) +
+                                  (n_ + 1) * n_ * words_ * sizeof(CriticalWord) +
                                   (2 * n_ + n_ + 1) * columnWords_ * sizeof(std::uint64_t);
         if (!budget_.fits(bytes)) throw BudgetExceeded{};
         workBytes_ = bytes;
@@ -286,7 +292,8 @@ public:
         }
         uncovered_.assign((n_ + 1) * words_, 0);
         for (std::size_t p = 0; p < points_.size(); ++p) uncovered_[p / 64] |= std::uint64_t{1} << (p % 64);
-        critical_.assign((n_ + 1) * n_ * words_, 0);
+        critical_.assign((n_ + 1) * n_ * words_, CriticalWord{});
+        criticalCounts_.assign((n_ + 1) * n_, 0);
         if (pruning_) {
             agree_.assign(2 * n_ * columnWords_, 0);
             for (std::size_t c = 0; c < columns->size(); ++c) {
@@ -315,9 +322,10 @@ private:
     static unsigned negatedLiteral(unsigned condition) { return 2 * condition; }
 
     std::uint64_t* uncoveredAt(unsigned depth) { return uncovered_.data() + depth * words_; }
-    std::uint64_t* criticalAt(unsigned depth, unsigned member) {
+    CriticalWord* criticalAt(unsigned depth, unsigned member) {
         return critical_.data() + (depth * n_ + member) * words_;
     }
+    std::uint32_t& criticalCount(unsigned depth, unsigned member) { return criticalCounts_[depth * n_ + member]; }
     const std::uint64_t* hitsOf(unsigned literal) const { return hits_.data() + literal * words_; }
 
     void search(unsigned depth) {
@@ -376,21 +384,28 @@ private:
         const std::uint64_t* hits = hitsOf(literal);
         const std::uint64_t* uncovered = uncoveredAt(depth);
         for (unsigned member = 0; member < depth; ++member) {
-            const std::uint64_t* from = criticalAt(depth, member);
-            std::uint64_t* to = criticalAt(depth + 1, member);
-            std::uint64_t any = 0;
-            for (std::size_t w = 0; w < words_; ++w) {
-                to[w] = from[w] & ~hits[w];
-                any |= to[w];
+            const CriticalWord* from = criticalAt(depth, member);
+            const std::uint32_t count = criticalCount(depth, member);
+            CriticalWord* to = criticalAt(depth + 1, member);
+            std::uint32_t kept = 0;
+            for (std::uint32_t j = 0; j < count; ++j) {
+                const std::uint64_t bits = from[j].bits & ~hits[from[j].word];
+                to[kept] = {from[j].word, bits};
+                kept += bits != 0 ? 1 : 0;
             }
-            if (any == 0) return false;
+            if (kept == 0) return false;
+            criticalCount(depth + 1, member) = kept;
         }
-        std::uint64_t* critical = criticalAt(depth + 1, depth);
+        CriticalWord* critical = criticalAt(depth + 1, depth);
         std::uint64_t* next = uncoveredAt(depth + 1);
+        std::uint32_t kept = 0;
         for (std::size_t w = 0; w < words_; ++w) {
-            critical[w] = uncovered[w] & hits[w];
+            const std::uint64_t bits = uncovered[w] & hits[w];
+            critical[kept] = {static_cast<std::uint32_t>(w), bits};
+            kept += bits != 0 ? 1 : 0;
             next[w] = uncovered[w] & ~hits[w];
         }
+        criticalCount(depth + 1, depth) = kept;
         return true;
     }
 
@@ -408,7 +423,11 @@ private:
     std::vector<std::uint64_t> covered_;  // per depth, the columns every chosen literal holds in
     std::vector<std::uint64_t> hits_;       // per literal, the points it hits
     std::vector<std::uint64_t> uncovered_;  // per depth, the points no chosen literal hits
-    std::vector<std::uint64_t> critical_;   // per depth and member, the points only that member hits
+    // Per depth and member, the points only that member hits, as the words
+    // that hold any: they shrink fast with depth, and a member is checked
+    // against the words it still has rather than against every word.
+    std::vector<CriticalWord> critical_;
+    std::vector<std::uint32_t> criticalCounts_;
     std::uint32_t candidatePlain_ = 0;
     std::uint32_t candidateNegated_ = 0;
     std::uint32_t plain_ = 0;
