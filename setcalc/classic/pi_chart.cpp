@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <cassert>
 #include <new>
 #include <string>
@@ -405,7 +406,8 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
         total += count;
     }
     listStart[columnCount()] = total;
-    std::vector<Entry> lists(total + 1);
+    // Filled as sets join, read only up to each list's end: left unset.
+    const std::unique_ptr<Entry[]> lists = std::make_unique_for_overwrite<Entry[]>(total + 1);
     std::vector<std::size_t> listEnd(listStart.begin(), listStart.end() - 1);
     std::vector<std::size_t> largerCounts(columnCount(), 0);
     std::vector<std::uint32_t> joined;
@@ -429,8 +431,8 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
         const Entry* best = nullptr;
         std::size_t bestCount = 0;
         for (const std::uint32_t* c = first; c != last; ++c) {
-            const Entry* candidates = lists.data() + listStart[*c];
-            const Entry* end = lists.data() + listEnd[*c];
+            const Entry* candidates = lists.get() + listStart[*c];
+            const Entry* end = lists.get() + listEnd[*c];
             // Ranks come in increasing order, so `larger` never falls and
             // each column's count of larger sets only grows.
             std::size_t& count = largerCounts[*c];
@@ -443,8 +445,15 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
         }
         for (std::size_t k = 0; k < bestCount; ++k) {
             if ((fold & ~best[k].fold) != 0) continue;
+            // The sets passing the fold are mostly much larger ones: a search
+            // for each column stops at the first one missing, where a walk
+            // through the larger set would read it all.
             const std::uint32_t* other = joined.data() + best[k].at;
-            if (std::includes(other + 1, other + 1 + *other, first, last)) {
+            const std::uint32_t* otherEnd = other + 1 + *other;
+            const bool holds = std::all_of(first, last, [&](std::uint32_t column) {
+                return std::binary_search(other + 1, otherEnd, column);
+            });
+            if (holds) {
                 rankDominated[rank] = 1;
                 break;
             }
