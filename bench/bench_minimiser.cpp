@@ -21,13 +21,13 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "classic/classic_engine.h"
 #include "classic/memory_budget.h"
 #include "classic/pi_chart.h"
 #include "classic/prime_implicants.h"
+#include "seeded_tables.h"
 
 namespace {
 
@@ -172,35 +172,13 @@ BENCHMARK(EngineHardParsimonious)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineHardComplex)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // A seeded table of `observed` distinct configurations of n conditions, in
-// random order, as "READTK" rows; the outcome is an OR of three random
-// conjunctions of 2 to 3 literals.
+// random order, as "READTK" rows.
 std::string sessionRows(unsigned n, std::uint32_t observed, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    struct Conjunction {
-        std::uint32_t ones = 0;
-        std::uint32_t zeros = 0;
-    };
-    std::vector<Conjunction> conjunctions(3);
-    for (Conjunction& term : conjunctions) {
-        const unsigned literals = 2 + static_cast<unsigned>(rng() % 2);
-        while (static_cast<unsigned>(std::popcount(term.ones | term.zeros)) < literals) {
-            const std::uint32_t bit = 1u << (rng() % n);
-            if (((term.ones | term.zeros) & bit) != 0) continue;
-            ((rng() & 1u) != 0 ? term.ones : term.zeros) |= bit;
-        }
-    }
-    const std::uint32_t mask = n >= 32 ? ~0u : (1u << n) - 1;
-    std::unordered_set<std::uint32_t> seen;
     std::string rows;
     rows.reserve(static_cast<std::size_t>(observed) * (2 * n + 2));
-    while (seen.size() < observed) {
-        const std::uint32_t c = static_cast<std::uint32_t>(rng()) & mask;
-        if (!seen.insert(c).second) continue;
-        bool outcome = false;
-        for (const Conjunction& term : conjunctions)
-            outcome = outcome || ((c & term.ones) == term.ones && (c & term.zeros) == 0);
-        for (unsigned i = 0; i < n; ++i) rows += ((c >> i) & 1u) != 0 ? "1," : "0,";
-        rows += outcome ? "1\n" : "0\n";
+    for (const setcalc::bench::SeededRow& row : setcalc::bench::seededRows(n, observed, seed)) {
+        for (unsigned i = 0; i < n; ++i) rows += ((row.configuration >> i) & 1u) != 0 ? "1," : "0,";
+        rows += row.outcome ? "1\n" : "0\n";
     }
     return rows;
 }

@@ -9,8 +9,9 @@
 #include <cctype>
 #include <random>
 #include <string>
-#include <unordered_set>
 #include <vector>
+
+#include "seeded_tables.h"
 
 namespace setcalc::classic {
 namespace {
@@ -432,34 +433,12 @@ TEST(SparseRandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
 // the terms and order of the hashed combination rounds.
 TEST(SeededBenchmarkTable, SixteenConditionsDirectSearchEqualsTheRounds) {
     const unsigned n = 16;
-    std::mt19937 rng(7000u + n);
-    struct Conjunction {
-        std::uint32_t ones = 0;
-        std::uint32_t zeros = 0;
-    };
-    std::vector<Conjunction> conjunctions(3);
-    for (Conjunction& term : conjunctions) {
-        const unsigned literals = 2 + static_cast<unsigned>(rng() % 2);
-        while (static_cast<unsigned>(std::popcount(term.ones | term.zeros)) < literals) {
-            const std::uint32_t bit = 1u << (rng() % n);
-            if (((term.ones | term.zeros) & bit) != 0) continue;
-            ((rng() & 1u) != 0 ? term.ones : term.zeros) |= bit;
-        }
-    }
-    const std::uint32_t full = (1u << n) - 1;
-    std::unordered_set<std::uint32_t> seen;
     MinimiserInput input;
     input.conditions = n;
     input.remaindersTrue = true;
     input.onlyCoveringPrimes = true;
-    while (seen.size() < 2000) {
-        const std::uint32_t c = static_cast<std::uint32_t>(rng()) & full;
-        if (!seen.insert(c).second) continue;
-        bool outcome = false;
-        for (const Conjunction& term : conjunctions)
-            outcome = outcome || ((c & term.ones) == term.ones && (c & term.zeros) == 0);
-        input.rows.push_back(row(c, n, outcome));
-    }
+    for (const bench::SeededRow& seeded : bench::seededRows(n, 2000, 7000u + n))
+        input.rows.push_back(row(seeded.configuration, n, seeded.outcome));
     // Rows as reading keeps them: ascending.
     std::sort(input.rows.begin(), input.rows.end(),
               [](const MinimiserRow& a, const MinimiserRow& b) { return a.ones < b.ones; });
