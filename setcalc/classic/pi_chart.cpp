@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 #include <cassert>
+#include <memory>
 #include <new>
 #include <string>
 
