@@ -230,11 +230,11 @@ private:
 constexpr std::size_t kPointsToCompare = 256;
 
 __attribute__((target_clones("popcnt", "default")))
-int narrowestPoint(const std::uint64_t* uncovered, std::size_t words, const std::uint32_t* points,
+int narrowestPoint(const std::uint64_t* uncovered, std::size_t firstWord, std::size_t words, const std::uint32_t* points,
                    std::uint32_t plainCandidates, std::uint32_t negatedCandidates, std::uint32_t* bestPoint) {
     int best = -1;
     std::size_t looked = 0;
-    for (std::size_t w = 0; w < words && looked < kPointsToCompare; ++w) {
+    for (std::size_t w = firstWord; w < words && looked < kPointsToCompare; ++w) {
         for (std::uint64_t bits = uncovered[w]; bits != 0 && looked < kPointsToCompare; bits &= bits - 1) {
             const std::uint32_t point = points[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
             const int count = std::popcount((~point & plainCandidates) | (point & negatedCandidates));
@@ -292,6 +292,7 @@ public:
         }
         uncovered_.assign((n_ + 1) * words_, 0);
         for (std::size_t p = 0; p < points_.size(); ++p) uncovered_[p / 64] |= std::uint64_t{1} << (p % 64);
+        firstWord_.assign(n_ + 2, 0);
         critical_.assign((n_ + 1) * n_ * words_, CriticalWord{});
         criticalCounts_.assign((n_ + 1) * n_, 0);
         if (pruning_) {
@@ -336,7 +337,8 @@ private:
         // The uncovered configuration with the fewest candidate literals keeps
         // the branching narrow; looking at a few hundred is enough to find one.
         std::uint32_t bestPoint = 0;
-        const int best = narrowestPoint(uncovered, words_, points_.data(), candidatePlain_ & freeConditions,
+        const int best = narrowestPoint(uncovered, firstWord_[depth], words_, points_.data(),
+                                        candidatePlain_ & freeConditions,
                                         candidateNegated_ & freeConditions, &bestPoint);
         if (best < 0) {
             primes_.push_back({plain_, negated_});
@@ -399,13 +401,16 @@ private:
         CriticalWord* critical = criticalAt(depth + 1, depth);
         std::uint64_t* next = uncoveredAt(depth + 1);
         std::uint32_t kept = 0;
-        for (std::size_t w = 0; w < words_; ++w) {
+        std::size_t firstNext = words_;
+        for (std::size_t w = firstWord_[depth]; w < words_; ++w) {
             const std::uint64_t bits = uncovered[w] & hits[w];
             critical[kept] = {static_cast<std::uint32_t>(w), bits};
             kept += bits != 0 ? 1 : 0;
             next[w] = uncovered[w] & ~hits[w];
+            if (next[w] != 0 && firstNext == words_) firstNext = w;
         }
         criticalCount(depth + 1, depth) = kept;
+        firstWord_[depth + 1] = static_cast<std::uint32_t>(firstNext);
         return true;
     }
 
@@ -423,6 +428,9 @@ private:
     std::vector<std::uint64_t> covered_;  // per depth, the columns every chosen literal holds in
     std::vector<std::uint64_t> hits_;       // per literal, the points it hits
     std::vector<std::uint64_t> uncovered_;  // per depth, the points no chosen literal hits
+    // Per depth, the first word of uncovered_ holding a point (words_ when
+    // none); the words before it are not kept up to date.
+    std::vector<std::uint32_t> firstWord_;
     // Per depth and member, the points only that member hits, as the words
     // that hold any: they shrink fast with depth, and a member is checked
     // against the words it still has rather than against every word.
