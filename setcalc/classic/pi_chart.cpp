@@ -71,7 +71,9 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
         }
         std::vector<std::uint64_t> row(words);
         std::vector<std::uint32_t>& list = chart.rowColumns_;
-        list.reserve(implicants.size());
+        // Room for four covers a row reserved, not touched: growing the list
+        // would copy it and fault in its pages again.
+        list.reserve(4 * implicants.size());
         for (std::size_t r = 0; r < implicants.size(); ++r) {
             if (progress != nullptr) {
                 progress->tick([&] {
@@ -96,7 +98,7 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
                     list.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest))));
             if (list.size() >= kNone) return std::nullopt;
             chart.rowStart_[r + 1] = static_cast<std::uint32_t>(list.size());
-            if ((r & 0xFFFF) == 0xFFFF && !fits(list.capacity())) return std::nullopt;
+            if ((r & 0xFFFF) == 0xFFFF && !fits(list.size())) return std::nullopt;
         }
         if (!fitsWithReduction(list.size())) return std::nullopt;
         chart.finishBuilding();
@@ -292,6 +294,9 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     bool anyWithColumns = false;
     std::size_t undecided = 0;
     std::vector<std::uint32_t> itemRows;  // the undecided rows with columns: the items
+    // Reserved rather than grown here and below: growing copies millions of
+    // entries and faults their pages in twice.
+    itemRows.reserve(rowCount());
     for (std::size_t r = 0; r < rowCount(); ++r) {
         if (states_[r] != ChartRowState::Undecided) continue;
         ++undecided;
@@ -328,8 +333,10 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // rather than with the items: sets are often a fraction of them.
     std::vector<std::uint32_t> setOfItem(items, kNone);
     std::vector<std::uint32_t> setItems;  // an item of each set
+    setItems.reserve(items);
     {
         std::vector<std::uint64_t> setHashes;
+        setHashes.reserve(items);
         std::vector<std::uint32_t> table(1024, kNone);
         const auto place = [&table](std::uint64_t hash, std::uint32_t set) {
             const std::size_t mask = table.size() - 1;
@@ -411,6 +418,7 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     std::vector<std::size_t> listEnd(listStart.begin(), listStart.end() - 1);
     std::vector<std::size_t> largerCounts(columnCount(), 0);
     std::vector<std::uint32_t> joined;
+    joined.reserve(total + sets);
 
     std::vector<std::uint8_t> rankDominated(sets, 0);
     for (std::size_t rank = 0; rank < sets; ++rank) {
