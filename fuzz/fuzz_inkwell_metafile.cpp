@@ -5,6 +5,7 @@
 // as it was given: still usable, with its own transformation, so that the
 // rest of the page prints.
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstddef>
@@ -35,6 +36,9 @@ void Check(cairo_t* cr, const cairo_matrix_t& entry, const char* what) {
 }
 
 }  // namespace
+
+// Fontconfig keeps its font cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setcalc::fuzz::enterScratchFolder();
@@ -74,5 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+  // Pango keeps every font a text asked for: a new font map now and then
+  // keeps a long run's memory bounded.
+  static unsigned runs = 0;
+  if (++runs % 256 == 0) pango_cairo_font_map_set_default(nullptr);
   return 0;
 }
