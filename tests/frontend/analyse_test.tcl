@@ -589,6 +589,10 @@ lassign [run $crisp --outcome Y --report json --output $target] status out err
 check "--output" [expr {$status == 0 && $out eq "" && [file exists $target]
                         && ![catch {json::json2dict [readFile $target]}]}] "($err)"
 
+# A name the system refuses: one line, status 1, no stack trace.
+lassign [run $crisp --outcome Y --output [file join $work [string repeat n 300]]] status out err
+check "--output name too long" [expr {$status == 1 && [regexp {^setcalc-analyse: cannot write [^\n]*name too long\n$} $err]}] "(status $status, $err)"
+
 file delete -force $work
 if {$failures > 0} {
     exit 1
