@@ -5,7 +5,6 @@
 // as it was given: still usable, with its own transformation, so that the
 // rest of the page prints.
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstddef>
@@ -78,9 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  // Pango keeps every font a text asked for: a new font map now and then
-  // keeps a long run's memory bounded.
-  static unsigned runs = 0;
-  if (++runs % 256 == 0) pango_cairo_font_map_set_default(nullptr);
   return 0;
 }

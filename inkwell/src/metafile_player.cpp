@@ -352,7 +352,9 @@ class Player {
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     // A positive height is the cell height: about 1.2 em for common faces.
     if (font.height > 0) em /= 1.2;
-    pango_font_description_set_absolute_size(desc, std::max(1.0, em * scale) * PANGO_SCALE);
+    // Pango keeps sizes in int units of 1/1024: a size from a damaged record
+    // (up to 2^31 times any scale) is held to what a page can show.
+    pango_font_description_set_absolute_size(desc, std::clamp(em * scale, 1.0, 100000.0) * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     if (font.underline || font.strikeout) {
       PangoAttrList* attrs = pango_attr_list_new();
@@ -392,6 +394,8 @@ class Player {
   // record `v`) drawn from its source rectangle into the destination one.
   void Dib(const View& v, size_t bmi, size_t bmiSize, size_t bits, size_t bitsSize, double xd, double yd,
            double wd, double hd, int xs, int ys, int ws, int hs) {
+    // An empty destination shows nothing (and a zero scale would break the context).
+    if (wd == 0 || hd == 0) return;
     if (!v.Has(bmi, 40) || bmiSize < 40) return;
     std::uint32_t headerSize = v.U32(bmi);
     int w = v.I32(bmi + 4), hRaw = v.I32(bmi + 8);
@@ -452,15 +456,16 @@ class Player {
     if (ws == 0 || hs == 0) {
       xs = 0, ys = 0, ws = w, hs = h;
     }
-    // Source rows of a bottom-up bitmap count from its last row.
-    double top = topDown ? ys : h - ys - hs;
+    // Source rows of a bottom-up bitmap count from its last row (in double:
+    // the record's numbers may be anything).
+    double left = xs, top = topDown ? ys : static_cast<double>(h) - ys - hs;
     Apply();
     cairo_save(cr_);
     cairo_rectangle(cr_, xd, yd, wd, hd);
     cairo_clip(cr_);
     cairo_translate(cr_, xd, yd);
     cairo_scale(cr_, wd / ws, hd / hs);
-    cairo_set_source_surface(cr_, surface, -xs, -top);
+    cairo_set_source_surface(cr_, surface, -left, -top);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     cairo_paint(cr_);
     cairo_restore(cr_);
@@ -526,9 +531,33 @@ class Player {
     cairo_get_matrix(cr_, &saved);
     cairo_translate(cr_, (l + r) / 2, (t + b) / 2);
     cairo_scale(cr_, std::max(1e-9, std::fabs(r - l) / 2), std::max(1e-9, std::fabs(b - t) / 2));
-    if (negative) cairo_arc_negative(cr_, 0, 0, 1, a0, a1);
-    else cairo_arc(cr_, 0, 0, 1, a0, a1);
+    // Cairo flattens an arc into more pieces the larger it is on the device:
+    // an ellipse from a damaged record (millions of pixels across) would take
+    // minutes to fill. Past a size no page shows, a quarter turn is one curve.
+    double ux = 1, uy = 0, vx = 0, vy = 1;
+    cairo_user_to_device_distance(cr_, &ux, &uy);
+    cairo_user_to_device_distance(cr_, &vx, &vy);
+    if (std::max(std::hypot(ux, uy), std::hypot(vx, vy)) > 1e6) {
+      CoarseArc(a0, a1);
+    } else if (negative) {
+      cairo_arc_negative(cr_, 0, 0, 1, a0, a1);
+    } else {
+      cairo_arc(cr_, 0, 0, 1, a0, a1);
+    }
     cairo_set_matrix(cr_, &saved);
+  }
+  // The unit circle from a0 to a1 (either way) in curves of at most a quarter turn.
+  void CoarseArc(double a0, double a1) {
+    const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(a1 - a0) / (M_PI / 2))), 1, 8);
+    const double step = (a1 - a0) / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    if (cairo_has_current_point(cr_)) cairo_line_to(cr_, std::cos(a0), std::sin(a0));
+    else cairo_move_to(cr_, std::cos(a0), std::sin(a0));
+    for (int i = 0; i < pieces; ++i) {
+      const double from = a0 + i * step, to = from + step;
+      cairo_curve_to(cr_, std::cos(from) - k * std::sin(from), std::sin(from) + k * std::cos(from),
+                     std::cos(to) + k * std::sin(to), std::sin(to) - k * std::cos(to), std::cos(to), std::sin(to));
+    }
   }
 
   cairo_t* cr_;
