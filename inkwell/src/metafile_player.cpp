@@ -341,9 +341,18 @@ class Player {
     double px = x, py = y;
     cairo_matrix_transform_point(&m, &px, &py);
     double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
-    if (!(scale > 0) || !std::isfinite(scale)) return;
+    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(px) || !std::isfinite(py)) return;
     const Font& font = state_.font;
     double em = font.height == 0 ? 12 : std::fabs(static_cast<double>(font.height));
+    // The layout is made in the space it is shown in: Pango measures its
+    // fonts under the matrix it finds, and the logical one may be huge.
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &entry_);
+    cairo_translate(cr_, px, py);
+    // Escapement is in tenths of a degree counter-clockwise; a y axis that
+    // points up in logical space turns that the other way on the page.
+    double turn = font.escapement / 10.0 * M_PI / 180.0;
+    cairo_rotate(cr_, m.yy < 0 ? turn : -turn);
     PangoLayout* layout = pango_cairo_create_layout(cr_);
     PangoFontDescription* desc = pango_font_description_new();
     std::string family = FontFamilyFor(font.face.empty() ? "sans-serif" : font.face);
@@ -374,13 +383,6 @@ class Player {
     else if ((align & 6) == 2) dx = -w;     // TA_RIGHT
     if ((align & 24) == 24) dy = -baseline;  // TA_BASELINE
     else if ((align & 24) == 8) dy = -h;     // TA_BOTTOM
-    cairo_save(cr_);
-    cairo_set_matrix(cr_, &entry_);
-    cairo_translate(cr_, px, py);
-    // Escapement is in tenths of a degree counter-clockwise; a y axis that
-    // points up in logical space turns that the other way on the page.
-    double turn = font.escapement / 10.0 * M_PI / 180.0;
-    cairo_rotate(cr_, m.yy < 0 ? turn : -turn);
     SetRgb(state_.textRgb);
     cairo_move_to(cr_, dx, dy);
     pango_cairo_show_layout(cr_, layout);
@@ -459,6 +461,12 @@ class Player {
     // Source rows of a bottom-up bitmap count from its last row (in double:
     // the record's numbers may be anything).
     double left = xs, top = topDown ? ys : static_cast<double>(h) - ys - hs;
+    // A source corner outside the bitmap shows nothing of it (and a far one
+    // is more than Cairo's patterns can hold).
+    if (std::fabs(left) > w || std::fabs(top) > h) {
+      cairo_surface_destroy(surface);
+      return;
+    }
     Apply();
     cairo_save(cr_);
     cairo_rectangle(cr_, xd, yd, wd, hd);
