@@ -468,6 +468,16 @@ class Player {
       return;
     }
     Apply();
+    // One source pixel on the device: far below a pixel or far beyond a page
+    // is more than Cairo's patterns can scale (the context would break).
+    double ux = wd / ws, uy = 0, vx = 0, vy = hd / hs;
+    cairo_user_to_device_distance(cr_, &ux, &uy);
+    cairo_user_to_device_distance(cr_, &vx, &vy);
+    const double pixelX = std::hypot(ux, uy), pixelY = std::hypot(vx, vy);
+    if (!(pixelX >= 1e-3 && pixelX <= 1e5 && pixelY >= 1e-3 && pixelY <= 1e5)) {
+      cairo_surface_destroy(surface);
+      return;
+    }
     cairo_save(cr_);
     cairo_rectangle(cr_, xd, yd, wd, hd);
     cairo_clip(cr_);
