@@ -226,9 +226,11 @@ class Player {
     double ux = 1, uy = 0;
     cairo_device_to_user_distance(cr_, &ux, &uy);
     double onePixel = std::hypot(ux, uy);
-    cairo_set_line_width(cr_, std::max(state_.pen.width, onePixel));
+    // And at most 100000 device pixels: a wider pen (a damaged record) would
+    // have Cairo outline a shape larger than it can hold.
+    double w = std::clamp(state_.pen.width, onePixel, std::max(onePixel, 1e5 * onePixel));
+    cairo_set_line_width(cr_, w);
     cairo_set_line_cap(cr_, state_.pen.flatCaps ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
-    double w = std::max(state_.pen.width, onePixel);
     switch (state_.pen.style & 0xF) {
       case 1: {
         double d[] = {6 * w, 2 * w};
