@@ -193,9 +193,42 @@ class Player {
     if (!inPath_) cairo_new_path(cr_);
     Apply();
   }
-  void MoveTo(double x, double y) { cairo_move_to(cr_, x, y); }
-  void LineTo(double x, double y) { cairo_line_to(cr_, x, y); }
+  // Points are held within a few million device pixels: Cairo keeps paths in
+  // 24.8 fixed point, and a point beyond (a huge mapping or world transform
+  // from a damaged file) breaks the context or the filling.
+  static constexpr double kFar = 4e6;
+  void Near(double& x, double& y) const {
+    double dx = x, dy = y;
+    cairo_user_to_device(cr_, &dx, &dy);
+    if (std::fabs(dx) <= kFar && std::fabs(dy) <= kFar) return;
+    dx = std::isfinite(dx) ? std::clamp(dx, -kFar, kFar) : 0;
+    dy = std::isfinite(dy) ? std::clamp(dy, -kFar, kFar) : 0;
+    cairo_device_to_user(cr_, &dx, &dy);
+    x = dx, y = dy;
+  }
+  bool IsNear(double x, double y) const {
+    cairo_user_to_device(cr_, &x, &y);
+    return std::fabs(x) <= kFar && std::fabs(y) <= kFar;
+  }
+  void MoveTo(double x, double y) {
+    Near(x, y);
+    cairo_move_to(cr_, x, y);
+  }
+  void LineTo(double x, double y) {
+    Near(x, y);
+    cairo_line_to(cr_, x, y);
+  }
+  void Box(double l, double t, double w, double h) {
+    MoveTo(l, t);
+    LineTo(l + w, t);
+    LineTo(l + w, t + h);
+    LineTo(l, t + h);
+    Close();
+  }
   void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    Near(x1, y1);
+    Near(x2, y2);
+    Near(x3, y3);
     cairo_curve_to(cr_, x1, y1, x2, y2, x3, y3);
   }
   void Close() { cairo_close_path(cr_); }
@@ -292,14 +325,14 @@ class Player {
   }
   void Rectangle(double l, double t, double r, double b) {
     BeginShape();
-    cairo_rectangle(cr_, l, t, r - l, b - t);
+    Box(l, t, r - l, b - t);
     FillStrokeIfOutside();
   }
   void RoundRect(double l, double t, double r, double b, double cw, double ch) {
     BeginShape();
     double rx = std::min(std::fabs(cw) / 2, std::fabs(r - l) / 2), ry = std::min(std::fabs(ch) / 2, std::fabs(b - t) / 2);
     if (rx <= 0 || ry <= 0) {
-      cairo_rectangle(cr_, l, t, r - l, b - t);
+      Box(l, t, r - l, b - t);
     } else {
       EllipseSegment(l, t, l + 2 * rx, t + 2 * ry, M_PI, 1.5 * M_PI, false);
       EllipseSegment(r - 2 * rx, t, r, t + 2 * ry, 1.5 * M_PI, 2 * M_PI, false);
@@ -344,6 +377,9 @@ class Player {
     cairo_matrix_transform_point(&m, &px, &py);
     double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
     if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(px) || !std::isfinite(py)) return;
+    double devX = px, devY = py;
+    cairo_matrix_transform_point(&entry_, &devX, &devY);
+    if (!(std::fabs(devX) <= kFar && std::fabs(devY) <= kFar)) return;  // off any page
     const Font& font = state_.font;
     double em = font.height == 0 ? 12 : std::fabs(static_cast<double>(font.height));
     // The layout is made in the space it is shown in: Pango measures its
@@ -470,6 +506,10 @@ class Player {
       return;
     }
     Apply();
+    if (!IsNear(xd, yd) || !IsNear(xd + wd, yd + hd)) {  // off any page
+      cairo_surface_destroy(surface);
+      return;
+    }
     // One source pixel on the device: far below a pixel or far beyond a page
     // is more than Cairo's patterns can scale (the context would break).
     double ux = wd / ws, uy = 0, vx = 0, vy = hd / hs;
@@ -496,7 +536,7 @@ class Player {
     if (state_.brush.null) return;
     Apply();
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, l, t, w, h);
+    Box(l, t, w, h);
     SetRgb(state_.brush.rgb);
     cairo_fill(cr_);
   }
@@ -522,7 +562,7 @@ class Player {
   void ClipRect(double l, double t, double r, double b) {
     Apply();
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, l, t, r - l, b - t);
+    Box(l, t, r - l, b - t);
     cairo_clip(cr_);
   }
   void ResetClip() { cairo_reset_clip(cr_); }
@@ -557,7 +597,10 @@ class Player {
     double ux = 1, uy = 0, vx = 0, vy = 1;
     cairo_user_to_device_distance(cr_, &ux, &uy);
     cairo_user_to_device_distance(cr_, &vx, &vy);
-    if (std::max(std::hypot(ux, uy), std::hypot(vx, vy)) > 1e6) {
+    double cx = 0, cy = 0;
+    cairo_user_to_device(cr_, &cx, &cy);
+    const double radius = std::max(std::hypot(ux, uy), std::hypot(vx, vy));
+    if (radius > 1e6 || !(std::fabs(cx) + radius <= kFar && std::fabs(cy) + radius <= kFar)) {
       CoarseArc(a0, a1);
     } else if (negative) {
       cairo_arc_negative(cr_, 0, 0, 1, a0, a1);
@@ -571,11 +614,11 @@ class Player {
     const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(a1 - a0) / (M_PI / 2))), 1, 8);
     const double step = (a1 - a0) / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
-    if (cairo_has_current_point(cr_)) cairo_line_to(cr_, std::cos(a0), std::sin(a0));
-    else cairo_move_to(cr_, std::cos(a0), std::sin(a0));
+    if (cairo_has_current_point(cr_)) LineTo(std::cos(a0), std::sin(a0));
+    else MoveTo(std::cos(a0), std::sin(a0));
     for (int i = 0; i < pieces; ++i) {
       const double from = a0 + i * step, to = from + step;
-      cairo_curve_to(cr_, std::cos(from) - k * std::sin(from), std::sin(from) + k * std::cos(from),
+      CurveTo(std::cos(from) - k * std::sin(from), std::sin(from) + k * std::cos(from),
                      std::cos(to) + k * std::sin(to), std::sin(to) - k * std::cos(to), std::cos(to), std::sin(to));
     }
   }
