@@ -264,21 +264,43 @@ class Player {
     double w = std::clamp(state_.pen.width, onePixel, std::max(onePixel, 1e5 * onePixel));
     cairo_set_line_width(cr_, w);
     cairo_set_line_cap(cr_, state_.pen.flatCaps ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
-    switch (state_.pen.style & 0xF) {
-      case 1: {
-        double d[] = {6 * w, 2 * w};
-        cairo_set_dash(cr_, d, 2, 0);
-        break;
-      }
-      case 2: {
-        double d[] = {w, w};
-        cairo_set_dash(cr_, d, 2, 0);
-        break;
-      }
-      default: cairo_set_dash(cr_, nullptr, 0, 0);
+    // A dashed outline of more than 100000 dashes (millions of pixels long,
+    // from a damaged file) is drawn solid: Cairo would stroke each dash.
+    const int style = state_.pen.style & 0xF;
+    const double period = style == 1 ? 8 * w : 2 * w;
+    if ((style == 1 || style == 2) && DeviceLength() / (period / onePixel) > 1e5) {
+      cairo_set_dash(cr_, nullptr, 0, 0);
+    } else if (style == 1) {
+      double d[] = {6 * w, 2 * w};
+      cairo_set_dash(cr_, d, 2, 0);
+    } else if (style == 2) {
+      double d[] = {w, w};
+      cairo_set_dash(cr_, d, 2, 0);
+    } else {
+      cairo_set_dash(cr_, nullptr, 0, 0);
     }
     if (preserve) cairo_stroke_preserve(cr_);
     else cairo_stroke(cr_);
+  }
+  // The length of the current path on the device, curves flattened.
+  double DeviceLength() const {
+    cairo_path_t* path = cairo_copy_path_flat(cr_);
+    double length = 0, lastX = 0, lastY = 0, startX = 0, startY = 0;
+    for (int i = 0; path->status == CAIRO_STATUS_SUCCESS && i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t& data = path->data[i];
+      double x = lastX, y = lastY;
+      if (data.header.type == CAIRO_PATH_CLOSE_PATH) {
+        x = startX, y = startY;
+      } else {
+        x = path->data[i + 1].point.x, y = path->data[i + 1].point.y;
+        cairo_user_to_device(cr_, &x, &y);
+      }
+      if (data.header.type == CAIRO_PATH_MOVE_TO) startX = x, startY = y;
+      else length += std::hypot(x - lastX, y - lastY);
+      lastX = x, lastY = y;
+    }
+    cairo_path_destroy(path);
+    return length;
   }
   void BeginPath() {
     inPath_ = true;
