@@ -611,8 +611,14 @@ class Player {
   void EllipseSegment(double l, double t, double r, double b, double a0, double a1, bool negative) {
     cairo_matrix_t saved;
     cairo_get_matrix(cr_, &saved);
-    cairo_translate(cr_, (l + r) / 2, (t + b) / 2);
-    cairo_scale(cr_, std::max(1e-9, std::fabs(r - l) / 2), std::max(1e-9, std::fabs(b - t) / 2));
+    cairo_matrix_t unit = saved, inverse;
+    cairo_matrix_translate(&unit, (l + r) / 2, (t + b) / 2);
+    cairo_matrix_scale(&unit, std::max(1e-9, std::fabs(r - l) / 2), std::max(1e-9, std::fabs(b - t) / 2));
+    // An ellipse far thinner than it is long (a damaged record) may have no
+    // usable unit circle: nothing is drawn rather than the context broken.
+    inverse = unit;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
+    cairo_set_matrix(cr_, &unit);
     // Cairo flattens an arc into more pieces the larger it is on the device:
     // an ellipse from a damaged record (millions of pixels across) would take
     // minutes to fill. Past a size no page shows, a quarter turn is one curve.
