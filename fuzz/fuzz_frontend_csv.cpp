@@ -1,10 +1,14 @@
-// The command-line front end's option parser and CSV reader, run in an
-// embedded Tcl interpreter: the script's procedures are loaded without its
-// main part, and `exit` and `puts` are replaced, so a refused command line or
-// data file ends one input instead of the process. The first input line is
-// the command line (words split at blanks, after the data file's name), the
-// rest the data file. Any Tcl error other than the script's own exits is a
-// finding: the user would see a stack trace instead of one line.
+// The command-line front end, run in an embedded Tcl interpreter: the
+// script's procedures are loaded without its main part, and `exit` and the
+// `puts` to the terminal are replaced, so a refused command line or data file
+// ends one input instead of the process. The first input line is the command
+// line (words split at blanks, after the data file's name), the rest the data
+// file. A command line and data the front end accepts are then analysed as
+// its main part does, by the setcalc built beside this target (whatever
+// --setcalc says), with every option's report, and written to --output (in
+// the scratch folder: slashes in its name become underscores). Any Tcl error
+// other than the script's own exits is a finding: the user would see a stack
+// trace instead of one line; so is a sanitizer report of setcalc.
 #include <tcl.h>
 
 #include <cstddef>
@@ -20,15 +24,33 @@
 namespace {
 
 Tcl_Interp* interp = nullptr;
+std::string analysisPart;  // the main part from the analysis on
 
 const char kStubs[] =
     "rename exit tcl_exit\n"
     "proc exit {{code 0}} {return -code error -errorcode [list FRONTEND_EXIT $code] \"exit $code\"}\n"
     "rename puts tcl_puts\n"
-    "proc puts args {}\n";
+    "proc puts args {\n"
+    "  set words [lsearch -all -inline -not -exact $args -nonewline]\n"
+    "  if {[llength $words] == 2 && [lindex $words 0] ni {stdout stderr}} {tcl_puts {*}$args}\n"
+    "}\n";
+
+// After the procedures: a failing setcalc is a finding when a sanitizer stopped it.
+const char kEngineCheck[] =
+    "rename engineFailed frontendEngineFailed\n"
+    "proc engineFailed {message} {\n"
+    "  if {[info exists ::engineErrors] && ![catch {open $::engineErrors r} in]} {\n"
+    "    set errors [read $in]\n"
+    "    close $in\n"
+    "    if {[regexp {Sanitizer|runtime error} $errors]} {error \"setcalc stopped: $errors\"}\n"
+    "  }\n"
+    "  frontendEngineFailed $message\n"
+    "}\n";
 
 const char kRun[] =
     "set options [parseCommandLine $argv]\n"
+    "dict set options setcalc $fuzzSetcalc\n"
+    "dict set options output [string map {/ _} [dict get $options output]]\n"
     "set data [readData $options]\n"
     "expectations $options $data\n";
 
@@ -37,16 +59,24 @@ const char kRun[] =
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Tcl_FindExecutable(*argc > 0 ? (*argv)[0] : nullptr);
     interp = Tcl_CreateInterp();
+    // init.tcl: the script uses the math functions and commands it defines.
+    if (Tcl_Init(interp) != TCL_OK) {
+        std::fprintf(stderr, "cannot initialise Tcl: %s\n", Tcl_GetStringResult(interp));
+        std::abort();
+    }
     std::ifstream file(SETCALC_ANALYSE_SCRIPT);
     std::stringstream text;
     text << file.rdbuf();
     const std::string script = text.str();
     const std::size_t main = script.find("# --- main ---");
-    if (main == std::string::npos || Tcl_Eval(interp, kStubs) != TCL_OK ||
-        Tcl_Eval(interp, script.substr(0, main).c_str()) != TCL_OK) {
+    const std::size_t analysis = script.find("set results [analyse", main);
+    if (main == std::string::npos || analysis == std::string::npos || Tcl_Eval(interp, kStubs) != TCL_OK ||
+        Tcl_Eval(interp, script.substr(0, main).c_str()) != TCL_OK || Tcl_Eval(interp, kEngineCheck) != TCL_OK) {
         std::fprintf(stderr, "cannot load %s: %s\n", SETCALC_ANALYSE_SCRIPT, Tcl_GetStringResult(interp));
         std::abort();
     }
+    analysisPart = script.substr(analysis);
+    Tcl_SetVar(interp, "fuzzSetcalc", SETCALC_BINARY, TCL_GLOBAL_ONLY);
     setcalc::fuzz::enterScratchFolder();
     return 0;
 }
@@ -66,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     Tcl_SetVar2Ex(interp, "argv", nullptr, argv, TCL_GLOBAL_ONLY);
-    if (Tcl_Eval(interp, kRun) != TCL_OK) {
+    int status = Tcl_Eval(interp, kRun);
+    if (status == TCL_OK) status = Tcl_Eval(interp, analysisPart.c_str());
+    if (status != TCL_OK) {
         const char* code = Tcl_GetVar2(interp, "errorCode", nullptr, TCL_GLOBAL_ONLY);
         if (code == nullptr || std::string(code).rfind("FRONTEND_EXIT", 0) != 0) {
             std::fprintf(stderr, "setcalc-analyse fails with a Tcl error: %s\n%s\n", Tcl_GetStringResult(interp),
@@ -74,6 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    // What a refused analysis leaves open is closed, as the process's exit would.
+    Tcl_Eval(interp,
+             "if {[info exists ::engine]} {catch {fconfigure $::engine -blocking 1}; catch {close $::engine}; unset ::engine}\n"
+             "cleanUp\n"
+             "set ::modelsCapped 0\n");
     Tcl_ResetResult(interp);
+    setcalc::fuzz::clearScratchFolder();
     return 0;
 }

@@ -2,11 +2,15 @@
 // which whole commands, well-formed blocks (data sets, labels, "elimtt"
 // results, "READTK" rows) and a dialog script of real verbs and control
 // numbers are generated, so the fuzzer spends its time past the parsers, in
-// the analyses and the dialogs. Byte-level faults in the blocks are the other
-// targets' work.
+// the analyses, the exports and the dialogs. Byte-level faults in the blocks
+// are the other targets' work.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "byte_source.h"
@@ -24,7 +28,13 @@ const char* const kClassic[] = {
     "MFFREQS", "MFFOUT mf.txt", "SCFREQS", "SCFREQS 1 2", "PELMO", "PELMOSC", "PELMOSCB", "PELMONC", "PELMONCB",
     "PELMOSELNCTK", "PELMOSELSATK", "NCTEST", "SCTEST", "NCPOPP 0.8", "SCPOPP 1", "NCALPHA 0.05", "SCSTRICTN",
     "MINFREQ1 2", "MINPROP1 0.8", "MINPROPALL 0.5", "PROPTYPE 1", "RECALPHA 0.1", "WRITE w.csv", "DC 1", "DC 0",
-    "SET_TKLGX_ON", "TT", "CLEARALL", "DV Y", "DV Z", "NCEXCLUDE A", "SAEXCLUDE ~B", "INTERSECT", "UNION"};
+    "SET_TKLGX_ON", "TT", "CLEARALL", "DV Y", "DV Z", "NCEXCLUDE A", "SAEXCLUDE ~B", "INTERSECT", "UNION",
+    "ADDPRIME 10", "ADDPRIME -1", "1MAT 1", "0MAT 0", "-MAT L", "NCPOPP 0.7", "NCALPHA 1", "PELMONC"};
+// The exports, each writing a file in the scratch folder (or refused: no
+// name, a folder). PLOT's format words include an unknown one and none.
+const char* const kExportFiles[] = {"out.csv", "plot.svg", "p", ".", "", "dir"};
+const char* const kPlotFormats[] = {"", "CSV", "gnuplot", "OX", "RDA", "SPSS", "STATA", "SVG", "svg", "pictures"};
+const char* const kClassWords[] = {"1MAT 1", "0MAT 0", "-MAT -", "1mat 1 0mat 0u", "0MAT U0", "-MAT L", "1MAT"};
 const char* const kVerbs[] = {"click", "check", "select", "type", "menu", "key", "focus", "edit", "close",
                               "expect", "expect-cell", "file"};
 const int kDialogs[] = {100, 102, 132, 135, 136, 139, 140, 141, 142};
@@ -87,6 +97,25 @@ std::string classicTable(ByteSource& in) {
     return s + "LGXENDOFDATA\n";
 }
 
+// "PLOT", "STATA" and "JACAL" on the current result.
+std::string exportCommand(ByteSource& in) {
+    const std::string file = in.pick(kExportFiles);
+    switch (in.range(0, 3)) {
+        case 0: return "JACAL " + file + "\n";
+        case 1: return "STATA " + file + (in.flag() ? " v\n" : " my var\n");
+        default: return "PLOT " + file + " " + in.pick(kPlotFormats) + "\n";
+    }
+}
+
+// "UNION" and "INTERSECT" of tables named by number, "INTERSECT" with class words.
+std::string tableSetCommand(ByteSource& in) {
+    std::string line = in.flag() ? "UNION" : "INTERSECT";
+    const int operands = in.range(0, 4);
+    for (int o = 0; o < operands; ++o) line += " " + std::to_string(in.range(0, 6));
+    if (line[0] == 'I' && in.flag()) line += std::string(" / ") + in.pick(kClassWords) + (in.flag() ? std::string(" ") + in.pick(kClassWords) : "");
+    return (in.flag() ? "TTABLE\n" : "") + line + "\n";
+}
+
 std::string scriptLine(ByteSource& in, const std::vector<std::string>& names) {
     if (in.range(0, 5) == 0) return "dialog " + std::to_string(in.pick(kDialogs)) + "\n";
     const std::string verb = in.pick(kVerbs);
@@ -109,6 +138,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// A folder by an export's name: writing there is refused.
+static void makeFolder() {
+    std::error_code ignored;
+    std::filesystem::create_directory("dir", ignored);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ByteSource in(data, size);
     std::string session;
@@ -116,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> names;
     const int commands = in.range(1, 10);
     for (int c = 0; c < commands; ++c) {
-        switch (in.range(0, 9)) {
+        switch (in.range(0, 12)) {
             case 0: session += (in.flag() ? "elim crisp\n" : "elim fuzzy\n") + dataBlock(in, names) + labelBlock(in); break;
             case 1: session += "elimtt\n" + resultBlock(in); break;
             case 2: session += "intermediate\n"; break;
@@ -124,11 +159,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 4: session += "subsuper\n" + dataBlock(in, names); break;
             case 5: session += "setcoincidence\n" + dataBlock(in, names) + "FILE:c.csv\n"; break;
             case 6: session += classicTable(in); break;
+            case 7: session += exportCommand(in); break;
+            case 8: session += tableSetCommand(in); break;
             default: session += std::string(in.pick(kClassic)) + "\n"; break;
         }
         const int actions = in.range(0, 8);
         for (int a = 0; a < actions; ++a) script += scriptLine(in, names);
     }
+    // SHOW_SESSION=1 shows what an input generates (a finding is read this way).
+    if (std::getenv("SHOW_SESSION") != nullptr) std::fprintf(stderr, "%s=== script\n%s", session.c_str(), script.c_str());
+    makeFolder();
     setcalc::fuzz::runSession(session + "quit\n", script);
     return 0;
 }

@@ -5,11 +5,11 @@
 #include <tk.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "canvas_scene.h"
+#include "file_output.h"
 #include "metafile_player.h"
 #include "metafile_writer.h"
 #include "options.h"
@@ -120,25 +120,6 @@ std::vector<std::uint8_t> MetafileBytes(const CanvasScene& canvas, const PrintOp
   return bytes;
 }
 
-// Writes the whole file or nothing: a temporary file renamed into place.
-std::string WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string temporary = path + ".inkwell-tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot be created";
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return "cannot be written";
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return "cannot be replaced";
-  }
-  return {};
-}
 
 // Puts the bytes on the CLIPBOARD selection under `type`, served by Tk; each
 // character of the string stands for one byte.
@@ -261,8 +242,9 @@ int MetaFileCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   }
   if (options.file) {
     std::vector<std::uint8_t> bytes = MetafileBytes(canvas, options, frame, dpiX, dpiY);
-    std::string error = WriteFileAtomically(*options.file, bytes);
-    if (!error.empty()) return Fail(interp, "OUTPUT", {"File \"", *options.file, "\" ", error});
+    // Written beside and renamed: a failed write leaves the old file as it was.
+    std::string error = WriteFileWhole(*options.file, bytes);
+    if (!error.empty()) return Fail(interp, "OUTPUT", {"File \"", *options.file, "\" cannot be written: ", error});
     return Succeed(interp, *options.file);
   }
   LoadedMetafile metafile;

@@ -21,6 +21,7 @@
 #include "choose_printer.h"
 #include "clipboard.h"
 #include "errmsg.h"
+#include "file_output.h"
 #include "options.h"
 #include "printjob.h"
 #include "tclcommands.h"
@@ -157,21 +158,6 @@ std::optional<ScreenPicture> TakePicture(Tcl_Interp* interp, Tk_Window tkwin, co
   return picture;
 }
 
-bool WriteFile(const std::string& name, const std::vector<uint8_t>& bytes, std::string& error) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
-  size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-  bool ok = written == bytes.size();
-  if (!ok) error = std::strerror(errno);
-  if (std::fclose(file) != 0 && ok) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  return ok;
-}
 
 }  // namespace
 
@@ -263,8 +249,9 @@ int CaptureCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
     return TCL_OK;
   }
   if (!options.file) return Fail(interp, "FILE", {"No file name specified for capture of \"", path, "\"!"});
-  if (!WriteFile(*options.file, imagelib::BmpFileBytes(*dib), error))
-    return Fail(interp, "FILE", {"Cannot write \"", *options.file, "\": ", error});
+  // Written beside and renamed: a failed write leaves the old file as it was.
+  error = WriteFileWhole(*options.file, imagelib::BmpFileBytes(*dib));
+  if (!error.empty()) return Fail(interp, "FILE", {"Cannot write \"", *options.file, "\": ", error});
   Tcl_ResetResult(interp);
   AppendResult(interp, {*options.file});
   return TCL_OK;

@@ -193,9 +193,42 @@ class Player {
     if (!inPath_) cairo_new_path(cr_);
     Apply();
   }
-  void MoveTo(double x, double y) { cairo_move_to(cr_, x, y); }
-  void LineTo(double x, double y) { cairo_line_to(cr_, x, y); }
+  // Points are held within a few million device pixels: Cairo keeps paths in
+  // 24.8 fixed point, and a point beyond (a huge mapping or world transform
+  // from a damaged file) breaks the context or the filling.
+  static constexpr double kFar = 4e6;
+  void Near(double& x, double& y) const {
+    double dx = x, dy = y;
+    cairo_user_to_device(cr_, &dx, &dy);
+    if (std::fabs(dx) <= kFar && std::fabs(dy) <= kFar) return;
+    dx = std::isfinite(dx) ? std::clamp(dx, -kFar, kFar) : 0;
+    dy = std::isfinite(dy) ? std::clamp(dy, -kFar, kFar) : 0;
+    cairo_device_to_user(cr_, &dx, &dy);
+    x = dx, y = dy;
+  }
+  bool IsNear(double x, double y) const {
+    cairo_user_to_device(cr_, &x, &y);
+    return std::fabs(x) <= kFar && std::fabs(y) <= kFar;
+  }
+  void MoveTo(double x, double y) {
+    Near(x, y);
+    cairo_move_to(cr_, x, y);
+  }
+  void LineTo(double x, double y) {
+    Near(x, y);
+    cairo_line_to(cr_, x, y);
+  }
+  void Box(double l, double t, double w, double h) {
+    MoveTo(l, t);
+    LineTo(l + w, t);
+    LineTo(l + w, t + h);
+    LineTo(l, t + h);
+    Close();
+  }
   void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    Near(x1, y1);
+    Near(x2, y2);
+    Near(x3, y3);
     cairo_curve_to(cr_, x1, y1, x2, y2, x3, y3);
   }
   void Close() { cairo_close_path(cr_); }
@@ -226,24 +259,48 @@ class Player {
     double ux = 1, uy = 0;
     cairo_device_to_user_distance(cr_, &ux, &uy);
     double onePixel = std::hypot(ux, uy);
-    cairo_set_line_width(cr_, std::max(state_.pen.width, onePixel));
+    // And at most 100000 device pixels: a wider pen (a damaged record) would
+    // have Cairo outline a shape larger than it can hold.
+    double w = std::clamp(state_.pen.width, onePixel, std::max(onePixel, 1e5 * onePixel));
+    cairo_set_line_width(cr_, w);
     cairo_set_line_cap(cr_, state_.pen.flatCaps ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
-    double w = std::max(state_.pen.width, onePixel);
-    switch (state_.pen.style & 0xF) {
-      case 1: {
-        double d[] = {6 * w, 2 * w};
-        cairo_set_dash(cr_, d, 2, 0);
-        break;
-      }
-      case 2: {
-        double d[] = {w, w};
-        cairo_set_dash(cr_, d, 2, 0);
-        break;
-      }
-      default: cairo_set_dash(cr_, nullptr, 0, 0);
+    // A dashed outline of more than 100000 dashes (millions of pixels long,
+    // from a damaged file) is drawn solid: Cairo would stroke each dash.
+    const int style = state_.pen.style & 0xF;
+    const double period = style == 1 ? 8 * w : 2 * w;
+    if ((style == 1 || style == 2) && DeviceLength() / (period / onePixel) > 1e5) {
+      cairo_set_dash(cr_, nullptr, 0, 0);
+    } else if (style == 1) {
+      double d[] = {6 * w, 2 * w};
+      cairo_set_dash(cr_, d, 2, 0);
+    } else if (style == 2) {
+      double d[] = {w, w};
+      cairo_set_dash(cr_, d, 2, 0);
+    } else {
+      cairo_set_dash(cr_, nullptr, 0, 0);
     }
     if (preserve) cairo_stroke_preserve(cr_);
     else cairo_stroke(cr_);
+  }
+  // The length of the current path on the device, curves flattened.
+  double DeviceLength() const {
+    cairo_path_t* path = cairo_copy_path_flat(cr_);
+    double length = 0, lastX = 0, lastY = 0, startX = 0, startY = 0;
+    for (int i = 0; path->status == CAIRO_STATUS_SUCCESS && i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t& data = path->data[i];
+      double x = lastX, y = lastY;
+      if (data.header.type == CAIRO_PATH_CLOSE_PATH) {
+        x = startX, y = startY;
+      } else {
+        x = path->data[i + 1].point.x, y = path->data[i + 1].point.y;
+        cairo_user_to_device(cr_, &x, &y);
+      }
+      if (data.header.type == CAIRO_PATH_MOVE_TO) startX = x, startY = y;
+      else length += std::hypot(x - lastX, y - lastY);
+      lastX = x, lastY = y;
+    }
+    cairo_path_destroy(path);
+    return length;
   }
   void BeginPath() {
     inPath_ = true;
@@ -290,14 +347,14 @@ class Player {
   }
   void Rectangle(double l, double t, double r, double b) {
     BeginShape();
-    cairo_rectangle(cr_, l, t, r - l, b - t);
+    Box(l, t, r - l, b - t);
     FillStrokeIfOutside();
   }
   void RoundRect(double l, double t, double r, double b, double cw, double ch) {
     BeginShape();
     double rx = std::min(std::fabs(cw) / 2, std::fabs(r - l) / 2), ry = std::min(std::fabs(ch) / 2, std::fabs(b - t) / 2);
     if (rx <= 0 || ry <= 0) {
-      cairo_rectangle(cr_, l, t, r - l, b - t);
+      Box(l, t, r - l, b - t);
     } else {
       EllipseSegment(l, t, l + 2 * rx, t + 2 * ry, M_PI, 1.5 * M_PI, false);
       EllipseSegment(r - 2 * rx, t, r, t + 2 * ry, 1.5 * M_PI, 2 * M_PI, false);
@@ -341,9 +398,21 @@ class Player {
     double px = x, py = y;
     cairo_matrix_transform_point(&m, &px, &py);
     double scale = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
-    if (!(scale > 0) || !std::isfinite(scale)) return;
+    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(px) || !std::isfinite(py)) return;
+    double devX = px, devY = py;
+    cairo_matrix_transform_point(&entry_, &devX, &devY);
+    if (!(std::fabs(devX) <= kFar && std::fabs(devY) <= kFar)) return;  // off any page
     const Font& font = state_.font;
     double em = font.height == 0 ? 12 : std::fabs(static_cast<double>(font.height));
+    // The layout is made in the space it is shown in: Pango measures its
+    // fonts under the matrix it finds, and the logical one may be huge.
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &entry_);
+    cairo_translate(cr_, px, py);
+    // Escapement is in tenths of a degree counter-clockwise; a y axis that
+    // points up in logical space turns that the other way on the page.
+    double turn = font.escapement / 10.0 * M_PI / 180.0;
+    cairo_rotate(cr_, m.yy < 0 ? turn : -turn);
     PangoLayout* layout = pango_cairo_create_layout(cr_);
     PangoFontDescription* desc = pango_font_description_new();
     std::string family = FontFamilyFor(font.face.empty() ? "sans-serif" : font.face);
@@ -352,7 +421,9 @@ class Player {
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     // A positive height is the cell height: about 1.2 em for common faces.
     if (font.height > 0) em /= 1.2;
-    pango_font_description_set_absolute_size(desc, std::max(1.0, em * scale) * PANGO_SCALE);
+    // Pango keeps sizes in int units of 1/1024: a size from a damaged record
+    // (up to 2^31 times any scale) is held to what a page can show.
+    pango_font_description_set_absolute_size(desc, std::clamp(em * scale, 1.0, 100000.0) * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     if (font.underline || font.strikeout) {
       PangoAttrList* attrs = pango_attr_list_new();
@@ -372,13 +443,6 @@ class Player {
     else if ((align & 6) == 2) dx = -w;     // TA_RIGHT
     if ((align & 24) == 24) dy = -baseline;  // TA_BASELINE
     else if ((align & 24) == 8) dy = -h;     // TA_BOTTOM
-    cairo_save(cr_);
-    cairo_set_matrix(cr_, &entry_);
-    cairo_translate(cr_, px, py);
-    // Escapement is in tenths of a degree counter-clockwise; a y axis that
-    // points up in logical space turns that the other way on the page.
-    double turn = font.escapement / 10.0 * M_PI / 180.0;
-    cairo_rotate(cr_, m.yy < 0 ? turn : -turn);
     SetRgb(state_.textRgb);
     cairo_move_to(cr_, dx, dy);
     pango_cairo_show_layout(cr_, layout);
@@ -392,6 +456,8 @@ class Player {
   // record `v`) drawn from its source rectangle into the destination one.
   void Dib(const View& v, size_t bmi, size_t bmiSize, size_t bits, size_t bitsSize, double xd, double yd,
            double wd, double hd, int xs, int ys, int ws, int hs) {
+    // An empty destination shows nothing (and a zero scale would break the context).
+    if (wd == 0 || hd == 0) return;
     if (!v.Has(bmi, 40) || bmiSize < 40) return;
     std::uint32_t headerSize = v.U32(bmi);
     int w = v.I32(bmi + 4), hRaw = v.I32(bmi + 8);
@@ -452,15 +518,36 @@ class Player {
     if (ws == 0 || hs == 0) {
       xs = 0, ys = 0, ws = w, hs = h;
     }
-    // Source rows of a bottom-up bitmap count from its last row.
-    double top = topDown ? ys : h - ys - hs;
+    // Source rows of a bottom-up bitmap count from its last row (in double:
+    // the record's numbers may be anything).
+    double left = xs, top = topDown ? ys : static_cast<double>(h) - ys - hs;
+    // A source corner outside the bitmap shows nothing of it (and a far one
+    // is more than Cairo's patterns can hold).
+    if (std::fabs(left) > w || std::fabs(top) > h) {
+      cairo_surface_destroy(surface);
+      return;
+    }
     Apply();
+    if (!IsNear(xd, yd) || !IsNear(xd + wd, yd + hd)) {  // off any page
+      cairo_surface_destroy(surface);
+      return;
+    }
+    // One source pixel on the device: far below a pixel or far beyond a page
+    // is more than Cairo's patterns can scale (the context would break).
+    double ux = wd / ws, uy = 0, vx = 0, vy = hd / hs;
+    cairo_user_to_device_distance(cr_, &ux, &uy);
+    cairo_user_to_device_distance(cr_, &vx, &vy);
+    const double pixelX = std::hypot(ux, uy), pixelY = std::hypot(vx, vy);
+    if (!(pixelX >= 1e-3 && pixelX <= 1e5 && pixelY >= 1e-3 && pixelY <= 1e5)) {
+      cairo_surface_destroy(surface);
+      return;
+    }
     cairo_save(cr_);
     cairo_rectangle(cr_, xd, yd, wd, hd);
     cairo_clip(cr_);
     cairo_translate(cr_, xd, yd);
     cairo_scale(cr_, wd / ws, hd / hs);
-    cairo_set_source_surface(cr_, surface, -xs, -top);
+    cairo_set_source_surface(cr_, surface, -left, -top);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     cairo_paint(cr_);
     cairo_restore(cr_);
@@ -471,7 +558,7 @@ class Player {
     if (state_.brush.null) return;
     Apply();
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, l, t, w, h);
+    Box(l, t, w, h);
     SetRgb(state_.brush.rgb);
     cairo_fill(cr_);
   }
@@ -497,7 +584,7 @@ class Player {
   void ClipRect(double l, double t, double r, double b) {
     Apply();
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, l, t, r - l, b - t);
+    Box(l, t, r - l, b - t);
     cairo_clip(cr_);
   }
   void ResetClip() { cairo_reset_clip(cr_); }
@@ -524,11 +611,44 @@ class Player {
   void EllipseSegment(double l, double t, double r, double b, double a0, double a1, bool negative) {
     cairo_matrix_t saved;
     cairo_get_matrix(cr_, &saved);
-    cairo_translate(cr_, (l + r) / 2, (t + b) / 2);
-    cairo_scale(cr_, std::max(1e-9, std::fabs(r - l) / 2), std::max(1e-9, std::fabs(b - t) / 2));
-    if (negative) cairo_arc_negative(cr_, 0, 0, 1, a0, a1);
-    else cairo_arc(cr_, 0, 0, 1, a0, a1);
+    cairo_matrix_t unit = saved, inverse;
+    cairo_matrix_translate(&unit, (l + r) / 2, (t + b) / 2);
+    cairo_matrix_scale(&unit, std::max(1e-9, std::fabs(r - l) / 2), std::max(1e-9, std::fabs(b - t) / 2));
+    // An ellipse far thinner than it is long (a damaged record) may have no
+    // usable unit circle: nothing is drawn rather than the context broken.
+    inverse = unit;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
+    cairo_set_matrix(cr_, &unit);
+    // Cairo flattens an arc into more pieces the larger it is on the device:
+    // an ellipse from a damaged record (millions of pixels across) would take
+    // minutes to fill. Past a size no page shows, a quarter turn is one curve.
+    double ux = 1, uy = 0, vx = 0, vy = 1;
+    cairo_user_to_device_distance(cr_, &ux, &uy);
+    cairo_user_to_device_distance(cr_, &vx, &vy);
+    double cx = 0, cy = 0;
+    cairo_user_to_device(cr_, &cx, &cy);
+    const double radius = std::max(std::hypot(ux, uy), std::hypot(vx, vy));
+    if (radius > 1e6 || !(std::fabs(cx) + radius <= kFar && std::fabs(cy) + radius <= kFar)) {
+      CoarseArc(a0, a1);
+    } else if (negative) {
+      cairo_arc_negative(cr_, 0, 0, 1, a0, a1);
+    } else {
+      cairo_arc(cr_, 0, 0, 1, a0, a1);
+    }
     cairo_set_matrix(cr_, &saved);
+  }
+  // The unit circle from a0 to a1 (either way) in curves of at most a quarter turn.
+  void CoarseArc(double a0, double a1) {
+    const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(a1 - a0) / (M_PI / 2))), 1, 8);
+    const double step = (a1 - a0) / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    if (cairo_has_current_point(cr_)) LineTo(std::cos(a0), std::sin(a0));
+    else MoveTo(std::cos(a0), std::sin(a0));
+    for (int i = 0; i < pieces; ++i) {
+      const double from = a0 + i * step, to = from + step;
+      CurveTo(std::cos(from) - k * std::sin(from), std::sin(from) + k * std::cos(from),
+                     std::cos(to) + k * std::sin(to), std::sin(to) - k * std::cos(to), std::cos(to), std::sin(to));
+    }
   }
 
   cairo_t* cr_;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file_output.h"
 #include "options.h"
 
 namespace inkwell {
@@ -35,26 +36,6 @@ PageSize PageSizeOf(const cups_dest_t* dest) {
   return page;
 }
 
-// Creates an empty file beside `target` for the document to be written into
-// (mode 0666 less the umask, like the target itself); its path, or nothing
-// with errno set.
-std::optional<std::string> CreateFileBeside(const std::string& target) {
-  static std::atomic<unsigned> serial{0};
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = folder + "." + base + ".inkwell-" + std::to_string(getpid()) + "-" +
-                       std::to_string(serial.fetch_add(1));
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -125,15 +106,8 @@ std::string Printer::Finish(const std::string& title) {
   const std::string& shown = choice_.kind == PrinterChoice::Kind::File ? choice_.target : outputPath_;
   if (!error.empty()) return "Cannot write \"" + shown + "\": " + error;
   if (choice_.kind == PrinterChoice::Kind::File) {
-    // On the disk before it takes the target's name, so a crash cannot leave a
-    // short file there.
-    const int fd = open(outputPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && fsync(fd) == 0;
-    const int syncError = errno;
-    if (fd >= 0) close(fd);
-    if (!synced) return "Cannot write \"" + shown + "\": " + std::strerror(syncError);
-    if (std::rename(outputPath_.c_str(), choice_.target.c_str()) != 0)
-      return "Cannot write \"" + shown + "\": " + std::strerror(errno);
+    const std::string moved = MoveIntoPlace(outputPath_, choice_.target);
+    if (!moved.empty()) return "Cannot write \"" + shown + "\": " + moved;
     temporary_ = false;
     return {};
   }

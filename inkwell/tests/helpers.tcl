@@ -118,3 +118,49 @@ proc numberedLines {n} {
 set dpi 300
 set pageHeightPixels [expr {int(297 / 25.4 * $dpi)}]
 set pageWidthPixels [expr {int(210 / 25.4 * $dpi)}]
+
+# Runs `script` in a child tclsh with the package loaded, in a new folder
+# whose file `target` holds "old", with its files limited to `limit` bytes
+# (prlimit; SIGXFSZ ignored, so a write fails there as on a full disk).
+# Returns the child's exit status (3 when the script fails), what it wrote,
+# the target's content and the folder's other files.
+testConstraint prlimit [expr {[auto_execok prlimit] ne ""}]
+proc writeUnderLimit {script target limit} {
+    set dir [makeDirectory write-limit]
+    set path [file join $dir $target]
+    set f [open $path w]; puts -nonewline $f old; close $f
+    set child [file join [temporaryDirectory] write-limit-child.tcl]
+    set f [open $child w]
+    puts $f [list cd $dir]
+    puts $f {package require Tk; package require Inkwell; wm withdraw .}
+    puts $f "if {\[catch {$script} message\]} {puts stderr \$message; exit 3}; exit 0"
+    close $f
+    set savedPreload [expr {[info exists ::env(LD_PRELOAD)] ? $::env(LD_PRELOAD) : ""}]
+    if {$::inkwellPreload ne ""} {set ::env(LD_PRELOAD) $::inkwellPreload}
+    set code 0
+    if {[catch {exec sh -c {trap '' XFSZ; exec prlimit --fsize="$2" -- "$0" "$1"} \
+                    [info nameofexecutable] $child $limit 2>@1} output options]} {
+        set code [lindex [dict get $options -errorcode] end]
+    }
+    if {$savedPreload eq ""} {unset -nocomplain ::env(LD_PRELOAD)} else {set ::env(LD_PRELOAD) $savedPreload}
+    set f [open $path rb]; set content [read $f]; close $f
+    set others [lsort [glob -nocomplain -tails -directory $dir -types {f hidden} *]]
+    lappend others {*}[lsearch -all -inline -not -exact [lsort [glob -nocomplain -tails -directory $dir *]] $target]
+    removeDirectory write-limit
+    file delete $child
+    return [list $code $output $content $others]
+}
+
+# The same script at no limit, then failing at the first byte, at `middle`
+# and at the last byte of the file it wrote: one {status, start of the
+# file, others} for the first run, then {status, message as expected,
+# content, others} for each failure.
+proc failingWrites {script target middle message} {
+    lassign [writeUnderLimit $script $target unlimited] code output content others
+    set results [list [list $code [string range $content 0 1] $others]]
+    foreach limit [list 0 $middle [expr {[string length $content] - 1}]] {
+        lassign [writeUnderLimit $script $target $limit] code output content others
+        lappend results [list $code [string match *$message* $output] $content $others]
+    }
+    return $results
+}

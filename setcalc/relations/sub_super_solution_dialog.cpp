@@ -143,7 +143,8 @@ void SubSuperSolutionDialog::saveCsv() {
     const std::optional<std::string> path =
         toolkit().saveFileDialog(ui::FileDialogOptions{"csv", "CSV Files (*.csv)|*.csv", false});
     if (!path) return;
-    if (!writeGridCsvFile(*path, table())) diagnostics_ << "setcalc: could not write the CSV file " << *path << "\n";
+    const WriteResult written = writeGridCsvFile(*path, table());
+    if (!written) diagnostics_ << "setcalc: could not write the CSV file: " << written.error << "\n";
 }
 
 }  // namespace setcalc

@@ -101,9 +101,9 @@ void writeSubSuperReport(std::ostream& out, const std::string& outcome, const ui
     }
 }
 
-bool writeGridCsvFile(const std::string& path, const ui::GridControl& grid) {
+WriteResult writeGridCsvFile(const std::string& path, const ui::GridControl& grid) {
     // All or nothing: a failed save never leaves a truncated file behind.
-    return static_cast<bool>(writeFileAtomically(path, [&](std::ostream& out) { writeGridRows(grid, out); }));
+    return writeFileAtomically(path, [&](std::ostream& out) { writeGridRows(grid, out); });
 }
 
 void runSubsetSupersetCommand(DataSet& data, ui::Toolkit& toolkit, std::ostream& out, std::ostream& diagnostics) {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Fault injection on every file setcalc and setcalc-analyse write: each writer
+# Fault injection on every file setcalc and setcalc-analyse write (Inkwell's
+# files are covered by its own tests, capture-1.8, metafile-1.4.1 and
+# print-1.13): each writer
 # runs once to learn the size of its file, then again with the file size
 # limit (RLIMIT_FSIZE, SIGXFSZ ignored) at every byte of it, so that a write
 # fails there with EFBIG as on a full disk. Every failed run must say so on
@@ -97,6 +99,42 @@ QM
 MFFOUT out.csv
 IN
 check mffout out.csv "MFFOUT: cannot write" sh -c "exec \"$setcalc\" <session.in"
+
+# The exports after a fuzzy analysis: PLOT's data in each dialect that
+# writes its own form (comma, Gnuplot, Spss) and its picture (SVG), the Stata
+# script and the JACAL expression.
+fuzzy_session() {
+  cat >"$work/session.in" <<'IN'
+FUZZY
+IV A B
+DV Y
+READTK
+0.9,0.1,0.8,1
+0.7,0.6,0.6,2
+0.25,0.1,0.3,3
+0.6,0.9,0,4
+0.5,0.6,0.5,5
+LGXENDOFDATA
+MINIMIZE
+1MAT 1
+NCPOPP 0.7
+NCALPHA 1
+PELMONC
+ADDPRIME 10
+ADDPRIME -1
+IN
+  echo "$1" >>"$work/session.in"
+}
+spread=10
+for dialect in CSV GNUPLOT SPSS SVG; do
+  fuzzy_session "PLOT out.txt $dialect"
+  check "plot-$dialect" out.txt "PLOT: cannot write" sh -c "exec \"$setcalc\" <session.in"
+done
+fuzzy_session "STATA out.do casevar"
+check stata out.do "STATA: cannot write" sh -c "exec \"$setcalc\" <session.in"
+fuzzy_session "JACAL out.jac"
+check jacal out.jac "JACAL: cannot write" sh -c "exec \"$setcalc\" <session.in"
+spread=32
 
 # The truth table editor's CSV ("Save As" in dialog 102).
 cat >"$work/session.in" <<'IN'

@@ -524,6 +524,14 @@ set text [writeFile text.csv "name,A,Y\nx,1,1\ny,high,0\n"]
 set range [writeFile range.csv "name,A,Y\nx,1,1\ny,1.5,0\n"]
 set quote [writeFile quote.csv "name,A,Y\n\"x,1,1\ny,1,0\n"]
 set allMissing [writeFile missing.csv "name,A,Y\nx,,1\ny,1,99\n"]
+# Inputs that never end, and a file just over the 16 MiB a data file may hold.
+set endless [file join $work endless.fifo]
+exec mkfifo $endless
+set writer [exec sh -c "exec yes x,1,0 >'$endless'" 2>/dev/null &]
+set long [writeFile long.csv ""]
+set out [open $long a]
+chan truncate $out [expr {(16 << 20) + 1}]
+close $out
 foreach {name arguments pattern} [list \
     "file that does not exist" [list [file join $work nofile.csv] --outcome Y] {cannot read .*nofile\.csv} \
     "missing outcome column" [list $crisp --outcome W] {no column named "W"} \
@@ -534,6 +542,10 @@ foreach {name arguments pattern} [list \
     "unclosed quote" [list $quote --outcome Y] {line 2: a quoted field is not closed} \
     "fuzzy value with --crisp" [list $fuzzy --outcome Z --crisp] {line 2: column "Z" holds 0\.9; --crisp takes 0 or 1} \
     "no complete case" [list $allMissing --outcome Y] {no case has a value} \
+    "endless device" [list /dev/zero --outcome Y] {/dev/zero holds more than 16 MiB} \
+    "endless random bytes" [list /dev/urandom --outcome Y] {/dev/urandom holds more than 16 MiB} \
+    "endless pipe" [list $endless --outcome Y] {endless\.fifo holds more than 16 MiB} \
+    "file one byte too long" [list $long --outcome Y] {long\.csv holds more than 16 MiB} \
 ] {
     lassign [run {*}$arguments] status out err
     set lines [split [string trimright $err \n] \n]
@@ -541,6 +553,17 @@ foreach {name arguments pattern} [list \
     check "$name: one line" [expr {[llength $lines] == 1 && [regexp "^setcalc-analyse: .*$pattern" [lindex $lines 0]]}] "(stderr: $err)"
     check "$name: no report" [expr {$out eq ""}]
 }
+
+# The writer of the pipe ends once it is no longer read (SIGPIPE).
+catch {exec kill $writer}
+# Standard input that never ends, read as /dev/stdin.
+set status 0
+set errFile [file join $work stderr]
+if {[catch {exec yes name,A,Y | [info nameofexecutable] $analyse /dev/stdin --outcome Y --setcalc $setcalc 2> $errFile} message options]} {
+    set status [lindex [dict get $options -errorcode] 2]
+}
+set err [readFile $errFile]
+check "endless standard input" [expr {$status == 1 && [regexp {^setcalc-analyse: /dev/stdin holds more than 16 MiB[^\n]*$} [string trimright $err \n]]}] "(status $status, $err)"
 
 # --- bad command lines: status 2 ------------------------------------------------------
 
@@ -565,6 +588,10 @@ set target [file join $work report.json]
 lassign [run $crisp --outcome Y --report json --output $target] status out err
 check "--output" [expr {$status == 0 && $out eq "" && [file exists $target]
                         && ![catch {json::json2dict [readFile $target]}]}] "($err)"
+
+# A name the system refuses: one line, status 1, no stack trace.
+lassign [run $crisp --outcome Y --output [file join $work [string repeat n 300]]] status out err
+check "--output name too long" [expr {$status == 1 && [regexp {^setcalc-analyse: cannot write [^\n]*name too long\n$} $err]}] "(status $status, $err)"
 
 file delete -force $work
 if {$failures > 0} {
