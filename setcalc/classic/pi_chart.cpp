@@ -95,7 +95,8 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
             intersect(term.zeros, 0);
             for (std::size_t w = 0; w < words; ++w)
                 for (std::uint64_t rest = row[w]; rest != 0; rest &= rest - 1)
-                    list.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest))));
+                    list.push_back(
+                        static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(rest))));
             if (list.size() >= kNone) return std::nullopt;
             chart.rowStart_[r + 1] = static_cast<std::uint32_t>(list.size());
             if ((r & 0xFFFF) == 0xFFFF && !fits(list.size())) return std::nullopt;

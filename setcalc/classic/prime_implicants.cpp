@@ -224,14 +224,15 @@ private:
 // the fewest candidate literals that would hit it (a plain literal hits a point
 // where its condition is 0, a negated one where it is 1), stopping at one with
 // at most one; returns that count and the point, or -1 when no point is
-// uncovered. Built with and without the popcount instruction, picked when the
-// program loads; GCC takes such functions for ones that never throw, and this
-// one does not.
+// uncovered. The words before `firstWord` hold no point. Built with and
+// without the popcount instruction, picked when the program loads; GCC takes
+// such functions for ones that never throw, and this one does not.
 constexpr std::size_t kPointsToCompare = 256;
 
 __attribute__((target_clones("popcnt", "default")))
-int narrowestPoint(const std::uint64_t* uncovered, std::size_t firstWord, std::size_t words, const std::uint32_t* points,
-                   std::uint32_t plainCandidates, std::uint32_t negatedCandidates, std::uint32_t* bestPoint) {
+int narrowestPoint(const std::uint64_t* uncovered, std::size_t firstWord, std::size_t words,
+                   const std::uint32_t* points, std::uint32_t plainCandidates, std::uint32_t negatedCandidates,
+                   std::uint32_t* bestPoint) {
     int best = -1;
     std::size_t looked = 0;
     for (std::size_t w = firstWord; w < words && looked < kPointsToCompare; ++w) {
