@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     }
 
     const bool display = ui::displayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-    const ui::ToolkitChoice requested = choice;
+    [[maybe_unused]] const ui::ToolkitChoice requested = choice;  // read only with Qt
     choice = ui::resolveToolkitChoice(choice, kQtBuilt, display);
     if (choice == ui::ToolkitChoice::Qt && !kQtBuilt) {
         std::cerr << "setcalc: --toolkit=qt: this setcalc was built without Qt\n";
