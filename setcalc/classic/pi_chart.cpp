@@ -48,11 +48,12 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
     // Each cover is held twice: in its row's list and in its column's.
     const auto fits = [&](std::size_t covers) { return budget.fits(base + 2 * covers * sizeof(std::uint32_t)); };
     // The reduction and the selection need room of their own while the chart
-    // lives: per row its item, set and place among the equal rows; per cover
-    // its copy once columns are settled, its list entry and its place among
-    // the undominated sets.
+    // lives: per row its item and its set (the set's hash, table slots,
+    // columns and rank: at most one set a row), or its place among the equal
+    // rows; per cover its copy once columns are settled, its list entry and
+    // its place among the undominated sets.
     const auto fitsWithReduction = [&](std::size_t covers) {
-        return budget.fits(base + 2 * covers * sizeof(std::uint32_t) + implicants.size() * 5 * sizeof(std::uint32_t) +
+        return budget.fits(base + 2 * covers * sizeof(std::uint32_t) + implicants.size() * 12 * sizeof(std::uint32_t) +
                            covers * (2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t)));
     };
     try {
@@ -374,20 +375,21 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     }
     const std::size_t sets = setItems.size();
 
-    // Sets numbered by rank, largest first.
-    std::vector<std::uint32_t> rankItems(sets);
+    // Sets numbered by rank, largest first. A rank's columns are found
+    // through the pointer kept here, not through its item and row: the
+    // ranks are visited in an order unrelated to the rows, and each step
+    // of that walk would be a cache miss.
+    std::vector<const std::uint32_t*> rankColumns(sets);
     std::vector<std::uint32_t> rankOfSet(sets);
-    // firstRankOfSize[s]: the first rank whose set has at most s columns.
-    std::vector<std::uint32_t> firstRankOfSize(columnCount() + 2, 0);
+    // classStart[columnCount() - s]: the first rank of the sets of s columns.
+    std::vector<std::size_t> classStart(columnCount() + 2, 0);
     {
-        std::vector<std::size_t> start(columnCount() + 2, 0);
-        for (std::uint32_t item : setItems) ++start[columnCount() - itemSize(item) + 1];
-        for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-        for (std::size_t s = 0; s <= columnCount(); ++s)
-            firstRankOfSize[s] = static_cast<std::uint32_t>(start[columnCount() - s]);
+        for (std::uint32_t item : setItems) ++classStart[columnCount() - itemSize(item) + 1];
+        for (std::size_t i = 1; i < classStart.size(); ++i) classStart[i] += classStart[i - 1];
+        std::vector<std::size_t> start(classStart);
         for (std::size_t set = 0; set < sets; ++set) {
             const std::size_t rank = start[columnCount() - itemSize(setItems[set])]++;
-            rankItems[rank] = setItems[set];
+            rankColumns[rank] = itemBegin(setItems[set]);
             rankOfSet[set] = static_cast<std::uint32_t>(rank);
         }
     }
@@ -396,12 +398,25 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // inside a dominated set is inside the set dominating that one too, so
     // the undominated larger sets are the only candidates; a set joins the
     // lists once it is found undominated. An entry carries the set's columns
-    // folded into one word, a set inside another having its fold inside the
+    // folded two ways, a set inside another having its folds inside the
     // other's, and where its columns stand in `joined`, so a scan reads no
-    // other table until a candidate passes the fold.
+    // other table until a candidate passes both folds: reading `joined` is
+    // a cache miss, the second fold is not.
+    struct Folds {
+        std::uint64_t low;   // bit c % 64 for each column c
+        std::uint32_t high;  // a bit chosen by all the bits of c
+    };
+    const auto foldsOf = [](const std::uint32_t* first, const std::uint32_t* last) {
+        Folds folds{0, 0};
+        for (const std::uint32_t* c = first; c != last; ++c) {
+            folds.low |= std::uint64_t{1} << (*c % 64);
+            folds.high |= std::uint32_t{1} << ((*c * 0x9E3779B9u) >> 27);
+        }
+        return folds;
+    };
     struct Entry {
         std::uint64_t fold;
-        std::uint32_t rank;
+        std::uint32_t fold2;
         std::uint32_t at;  // in `joined`: the column count, then the columns
     };
     std::vector<std::size_t> listStart(columnCount() + 1, 0);
@@ -417,11 +432,15 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // Filled as sets join, read only up to each list's end: left unset.
     const std::unique_ptr<Entry[]> lists = std::make_unique_for_overwrite<Entry[]>(total + 1);
     std::vector<std::size_t> listEnd(listStart.begin(), listStart.end() - 1);
+    // Per column, how many sets in its list have more columns than the set
+    // being examined: the whole list when its size class began, as ranks
+    // come in order of falling size.
     std::vector<std::size_t> largerCounts(columnCount(), 0);
     std::vector<std::uint32_t> joined;
     joined.reserve(total + sets);
 
     std::vector<std::uint8_t> rankDominated(sets, 0);
+    std::size_t sizeClass = 0;  // columnCount() - the size of the sets being examined
     for (std::size_t rank = 0; rank < sets; ++rank) {
         if (progress != nullptr) {
             progress->tick([&] {
@@ -429,32 +448,28 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
                        " column sets compared";
             });
         }
-        const std::uint32_t* first = itemBegin(rankItems[rank]);
-        const std::uint32_t* last = itemEnd(rankItems[rank]);
-        std::uint64_t fold = 0;
-        for (const std::uint32_t* c = first; c != last; ++c) fold |= std::uint64_t{1} << (*c % 64);
-        // Ranks below this one hold the larger sets. A larger set holding
-        // this one holds each of its columns: the column with the fewest
-        // larger sets gives the candidates.
-        const std::uint32_t larger = firstRankOfSize[static_cast<std::size_t>(last - first)];
+        if (rank >= classStart[sizeClass + 1]) {
+            while (rank >= classStart[sizeClass + 1]) ++sizeClass;
+            for (std::size_t c = 0; c < columnCount(); ++c) largerCounts[c] = listEnd[c] - listStart[c];
+        }
+        const std::uint32_t* first = rankColumns[rank];
+        const std::uint32_t* last = first + (columnCount() - sizeClass);
+        const Folds folds = foldsOf(first, last);
+        // A larger set holding this one holds each of its columns: the column
+        // with the fewest larger sets gives the candidates.
         const Entry* best = nullptr;
         std::size_t bestCount = 0;
         for (const std::uint32_t* c = first; c != last; ++c) {
-            const Entry* candidates = lists.get() + listStart[*c];
-            const Entry* end = lists.get() + listEnd[*c];
-            // Ranks come in increasing order, so `larger` never falls and
-            // each column's count of larger sets only grows.
-            std::size_t& count = largerCounts[*c];
-            while (candidates + count != end && candidates[count].rank < larger) ++count;
+            const std::size_t count = largerCounts[*c];
             if (best == nullptr || count < bestCount) {
-                best = candidates;
+                best = lists.get() + listStart[*c];
                 bestCount = count;
                 if (count == 0) break;
             }
         }
         for (std::size_t k = 0; k < bestCount; ++k) {
-            if ((fold & ~best[k].fold) != 0) continue;
-            // The sets passing the fold are mostly much larger ones: a search
+            if ((folds.low & ~best[k].fold) != 0 || (folds.high & ~best[k].fold2) != 0) continue;
+            // The sets passing the folds are mostly much larger ones: a search
             // for each column stops at the first one missing, where a walk
             // through the larger set would read it all.
             const std::uint32_t* other = joined.data() + best[k].at;
@@ -468,7 +483,7 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
             }
         }
         if (rankDominated[rank] != 0) continue;
-        const Entry entry{fold, static_cast<std::uint32_t>(rank), static_cast<std::uint32_t>(joined.size())};
+        const Entry entry{folds.low, folds.high, static_cast<std::uint32_t>(joined.size())};
         joined.push_back(static_cast<std::uint32_t>(last - first));
         joined.insert(joined.end(), first, last);
         for (const std::uint32_t* c = first; c != last; ++c) lists[listEnd[*c]++] = entry;
