@@ -403,20 +403,21 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // other table until a candidate passes both folds: reading `joined` is
     // a cache miss, the second fold is not.
     struct Folds {
-        std::uint64_t low;   // bit c % 64 for each column c
-        std::uint32_t high;  // a bit chosen by all the bits of c
+        std::uint64_t modulo;  // bit c % 64 for each column c
+        std::uint32_t hashed;  // a bit chosen by all the bits of c
     };
     const auto foldsOf = [](const std::uint32_t* first, const std::uint32_t* last) {
         Folds folds{0, 0};
         for (const std::uint32_t* c = first; c != last; ++c) {
-            folds.low |= std::uint64_t{1} << (*c % 64);
-            folds.high |= std::uint32_t{1} << ((*c * 0x9E3779B9u) >> 27);
+            folds.modulo |= std::uint64_t{1} << (*c % 64);
+            folds.hashed |= std::uint32_t{1} << ((*c * 0x9E3779B9u) >> 27);
         }
         return folds;
     };
+    // Folds split into their fields: 16 bytes an entry, not 24.
     struct Entry {
-        std::uint64_t fold;
-        std::uint32_t fold2;
+        std::uint64_t modulo;
+        std::uint32_t hashed;
         std::uint32_t at;  // in `joined`: the column count, then the columns
     };
     std::vector<std::size_t> listStart(columnCount() + 1, 0);
@@ -468,7 +469,7 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
             }
         }
         for (std::size_t k = 0; k < bestCount; ++k) {
-            if ((folds.low & ~best[k].fold) != 0 || (folds.high & ~best[k].fold2) != 0) continue;
+            if ((folds.modulo & ~best[k].modulo) != 0 || (folds.hashed & ~best[k].hashed) != 0) continue;
             // The sets passing the folds are mostly much larger ones: a search
             // for each column stops at the first one missing, where a walk
             // through the larger set would read it all.
@@ -483,7 +484,7 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
             }
         }
         if (rankDominated[rank] != 0) continue;
-        const Entry entry{folds.low, folds.high, static_cast<std::uint32_t>(joined.size())};
+        const Entry entry{folds.modulo, folds.hashed, static_cast<std::uint32_t>(joined.size())};
         joined.push_back(static_cast<std::uint32_t>(last - first));
         joined.insert(joined.end(), first, last);
         for (const std::uint32_t* c = first; c != last; ++c) lists[listEnd[*c]++] = entry;
