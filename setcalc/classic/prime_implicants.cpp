@@ -224,20 +224,28 @@ private:
 // the fewest candidate literals that would hit it (a plain literal hits a point
 // where its condition is 0, a negated one where it is 1), stopping at one with
 // at most one; returns that count and the point, or -1 when no point is
-// uncovered. The words before `firstWord` hold no point. Built with and
+// uncovered. Built with and
 // without the popcount instruction, picked when the program loads; GCC takes
 // such functions for ones that never throw, and this one does not.
 constexpr std::size_t kPointsToCompare = 256;
 
+// A word of a set of points or columns: where it stands and its bits. The
+// search's sets shrink fast as literals are added, so each is kept as the
+// words that still hold any, and a step reads those alone.
+struct SparseWord {
+    std::uint32_t word;
+    std::uint64_t bits;
+};
+
 __attribute__((target_clones("popcnt", "default")))
-int narrowestPoint(const std::uint64_t* uncovered, std::size_t firstWord, std::size_t words,
-                   const std::uint32_t* points, std::uint32_t plainCandidates, std::uint32_t negatedCandidates,
-                   std::uint32_t* bestPoint) {
+int narrowestPoint(const SparseWord* uncovered, std::size_t wordCount, const std::uint32_t* points,
+                   std::uint32_t plainCandidates, std::uint32_t negatedCandidates, std::uint32_t* bestPoint) {
     int best = -1;
     std::size_t looked = 0;
-    for (std::size_t w = firstWord; w < words && looked < kPointsToCompare; ++w) {
-        for (std::uint64_t bits = uncovered[w]; bits != 0 && looked < kPointsToCompare; bits &= bits - 1) {
-            const std::uint32_t point = points[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+    for (std::size_t j = 0; j < wordCount && looked < kPointsToCompare; ++j) {
+        for (std::uint64_t bits = uncovered[j].bits; bits != 0 && looked < kPointsToCompare; bits &= bits - 1) {
+            const std::uint32_t point =
+                points[std::size_t{uncovered[j].word} * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
             const int count = std::popcount((~point & plainCandidates) | (point & negatedCandidates));
             ++looked;
             if (best < 0 || count < best) {
@@ -260,11 +268,6 @@ int narrowestPoint(const std::uint64_t* uncovered, std::size_t firstWord, std::s
 // literals agree with no column together is cut: every term below it would
 // cover no column either.
 class Transversals {
-    struct CriticalWord {
-        std::uint32_t word;
-        std::uint64_t bits;
-    };
-
 public:
     Transversals(unsigned conditions, std::vector<std::uint32_t> points, const std::vector<TermMasks>* columns,
                  MemoryBudget& budget, std::size_t baseBytes, Progress* progress)
@@ -278,9 +281,8 @@ public:
           baseBytes_(baseBytes),
           progress_(progress) {
         const std::size_t bytes = baseBytes_ + points_.size() * sizeof(std::uint32_t) +
-                                  (2 * n_ + (n_ + 1)) * words_ * sizeof(std::uint64_t) +
-                                  (n_ + 1) * n_ * words_ * sizeof(CriticalWord) +
-                                  (2 * n_ + n_ + 1) * columnWords_ * sizeof(std::uint64_t);
+                                  2 * n_ * (words_ + columnWords_) * sizeof(std::uint64_t) +
+                                  (n_ + 1) * (n_ * words_ + words_ + columnWords_) * sizeof(SparseWord);
         if (!budget_.fits(bytes)) throw BudgetExceeded{};
         workBytes_ = bytes;
         hits_.assign(2 * n_ * words_, 0);
@@ -291,10 +293,11 @@ public:
                 hits_[literal * words_ + p / 64] |= std::uint64_t{1} << (p % 64);
             }
         }
-        uncovered_.assign((n_ + 1) * words_, 0);
-        for (std::size_t p = 0; p < points_.size(); ++p) uncovered_[p / 64] |= std::uint64_t{1} << (p % 64);
-        firstWord_.assign(n_ + 2, 0);
-        critical_.assign((n_ + 1) * n_ * words_, CriticalWord{});
+        uncovered_.assign((n_ + 1) * words_, SparseWord{});
+        uncoveredCounts_.assign(n_ + 1, 0);
+        fillAll(uncovered_.data(), points_.size());
+        uncoveredCounts_[0] = static_cast<std::uint32_t>(words_);
+        critical_.assign((n_ + 1) * n_ * words_, SparseWord{});
         criticalCounts_.assign((n_ + 1) * n_, 0);
         if (pruning_) {
             agree_.assign(2 * n_ * columnWords_, 0);
@@ -305,8 +308,10 @@ public:
                     if ((((*columns)[c].zeros >> i) & 1u) != 0) agree_[negatedLiteral(i) * columnWords_ + c / 64] |= bit;
                 }
             }
-            covered_.assign((n_ + 1) * columnWords_, 0);
-            for (std::size_t c = 0; c < columns->size(); ++c) covered_[c / 64] |= std::uint64_t{1} << (c % 64);
+            covered_.assign((n_ + 1) * columnWords_, SparseWord{});
+            coveredCounts_.assign(n_ + 1, 0);
+            fillAll(covered_.data(), columns->size());
+            coveredCounts_[0] = static_cast<std::uint32_t>(columnWords_);
         }
     }
 
@@ -323,8 +328,16 @@ private:
     static unsigned plainLiteral(unsigned condition) { return 2 * condition + 1; }
     static unsigned negatedLiteral(unsigned condition) { return 2 * condition; }
 
-    std::uint64_t* uncoveredAt(unsigned depth) { return uncovered_.data() + depth * words_; }
-    CriticalWord* criticalAt(unsigned depth, unsigned member) {
+    // Every one of `count` bits, as the words from `to` on.
+    static void fillAll(SparseWord* to, std::size_t count) {
+        for (std::size_t w = 0; w * 64 < count; ++w)
+            to[w] = {static_cast<std::uint32_t>(w),
+                     count - w * 64 >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (count - w * 64)) - 1};
+    }
+
+    SparseWord* uncoveredAt(unsigned depth) { return uncovered_.data() + depth * words_; }
+    SparseWord* coveredAt(unsigned depth) { return covered_.data() + depth * columnWords_; }
+    SparseWord* criticalAt(unsigned depth, unsigned member) {
         return critical_.data() + (depth * n_ + member) * words_;
     }
     std::uint32_t& criticalCount(unsigned depth, unsigned member) { return criticalCounts_[depth * n_ + member]; }
@@ -333,14 +346,13 @@ private:
     void search(unsigned depth) {
         if (progress_ != nullptr)
             progress_->tick([this] { return "prime implicants: " + progressCount(primes_.size()) + " found so far"; });
-        const std::uint64_t* uncovered = uncoveredAt(depth);
         const std::uint32_t freeConditions = full_ & ~(plain_ | negated_);
         // The uncovered configuration with the fewest candidate literals keeps
         // the branching narrow; looking at a few hundred is enough to find one.
         std::uint32_t bestPoint = 0;
-        const int best = narrowestPoint(uncovered, firstWord_[depth], words_, points_.data(),
-                                        candidatePlain_ & freeConditions,
-                                        candidateNegated_ & freeConditions, &bestPoint);
+        const int best = narrowestPoint(uncoveredAt(depth), uncoveredCounts_[depth], points_.data(),
+                                        candidatePlain_ & freeConditions, candidateNegated_ & freeConditions,
+                                        &bestPoint);
         if (best < 0) {
             primes_.push_back({plain_, negated_});
             if ((primes_.size() & 0xFFFF) == 0 &&
@@ -374,22 +386,24 @@ private:
     // the only one to hit anything.
     bool extend(unsigned depth, unsigned literal) {
         if (pruning_) {
-            const std::uint64_t* from = covered_.data() + depth * columnWords_;
-            std::uint64_t* to = covered_.data() + (depth + 1) * columnWords_;
+            const SparseWord* from = coveredAt(depth);
+            const std::uint32_t count = coveredCounts_[depth];
+            SparseWord* to = coveredAt(depth + 1);
             const std::uint64_t* agree = agree_.data() + literal * columnWords_;
-            std::uint64_t any = 0;
-            for (std::size_t w = 0; w < columnWords_; ++w) {
-                to[w] = from[w] & agree[w];
-                any |= to[w];
+            std::uint32_t kept = 0;
+            for (std::uint32_t j = 0; j < count; ++j) {
+                const std::uint64_t bits = from[j].bits & agree[from[j].word];
+                to[kept] = {from[j].word, bits};
+                kept += bits != 0 ? 1 : 0;
             }
-            if (any == 0) return false;
+            if (kept == 0) return false;
+            coveredCounts_[depth + 1] = kept;
         }
         const std::uint64_t* hits = hitsOf(literal);
-        const std::uint64_t* uncovered = uncoveredAt(depth);
         for (unsigned member = 0; member < depth; ++member) {
-            const CriticalWord* from = criticalAt(depth, member);
+            const SparseWord* from = criticalAt(depth, member);
             const std::uint32_t count = criticalCount(depth, member);
-            CriticalWord* to = criticalAt(depth + 1, member);
+            SparseWord* to = criticalAt(depth + 1, member);
             std::uint32_t kept = 0;
             for (std::uint32_t j = 0; j < count; ++j) {
                 const std::uint64_t bits = from[j].bits & ~hits[from[j].word];
@@ -399,19 +413,24 @@ private:
             if (kept == 0) return false;
             criticalCount(depth + 1, member) = kept;
         }
-        CriticalWord* critical = criticalAt(depth + 1, depth);
-        std::uint64_t* next = uncoveredAt(depth + 1);
+        // The new member's critical points are the uncovered points it hits.
+        const SparseWord* uncovered = uncoveredAt(depth);
+        const std::uint32_t count = uncoveredCounts_[depth];
+        SparseWord* critical = criticalAt(depth + 1, depth);
+        SparseWord* next = uncoveredAt(depth + 1);
         std::uint32_t kept = 0;
-        std::size_t firstNext = words_;
-        for (std::size_t w = firstWord_[depth]; w < words_; ++w) {
-            const std::uint64_t bits = uncovered[w] & hits[w];
-            critical[kept] = {static_cast<std::uint32_t>(w), bits};
-            kept += bits != 0 ? 1 : 0;
-            next[w] = uncovered[w] & ~hits[w];
-            if (next[w] != 0 && firstNext == words_) firstNext = w;
+        std::uint32_t left = 0;
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const std::uint32_t w = uncovered[j].word;
+            const std::uint64_t hit = uncovered[j].bits & hits[w];
+            const std::uint64_t missed = uncovered[j].bits & ~hits[w];
+            critical[kept] = {w, hit};
+            kept += hit != 0 ? 1 : 0;
+            next[left] = {w, missed};
+            left += missed != 0 ? 1 : 0;
         }
         criticalCount(depth + 1, depth) = kept;
-        firstWord_[depth + 1] = static_cast<std::uint32_t>(firstNext);
+        uncoveredCounts_[depth + 1] = left;
         return true;
     }
 
@@ -425,17 +444,18 @@ private:
     std::size_t baseBytes_;
     Progress* progress_;
     std::size_t workBytes_ = 0;
-    std::vector<std::uint64_t> agree_;    // per literal, the columns where it holds
-    std::vector<std::uint64_t> covered_;  // per depth, the columns every chosen literal holds in
-    std::vector<std::uint64_t> hits_;       // per literal, the points it hits
-    std::vector<std::uint64_t> uncovered_;  // per depth, the points no chosen literal hits
-    // Per depth, the first word of uncovered_ holding a point (words_ when
-    // none); the words before it are not kept up to date.
-    std::vector<std::uint32_t> firstWord_;
+    std::vector<std::uint64_t> agree_;  // per literal, the columns where it holds
+    std::vector<std::uint64_t> hits_;   // per literal, the points it hits
+    // Per depth, as the words holding any: the columns every chosen literal
+    // holds in, and the points no chosen literal hits.
+    std::vector<SparseWord> covered_;
+    std::vector<std::uint32_t> coveredCounts_;
+    std::vector<SparseWord> uncovered_;
+    std::vector<std::uint32_t> uncoveredCounts_;
     // Per depth and member, the points only that member hits, as the words
     // that hold any: they shrink fast with depth, and a member is checked
     // against the words it still has rather than against every word.
-    std::vector<CriticalWord> critical_;
+    std::vector<SparseWord> critical_;
     std::vector<std::uint32_t> criticalCounts_;
     std::uint32_t candidatePlain_ = 0;
     std::uint32_t candidateNegated_ = 0;
