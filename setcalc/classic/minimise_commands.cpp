@@ -79,9 +79,8 @@ void commandQM(CommandContext& context) {
     std::optional<PiChart> chart;
     result->allPrimes.clear();
     result->allPrimesKnown = false;
-    if (std::optional<std::vector<TermMasks>> primes =
-            findResultPrimes(*result, out, context.diagnostics, budget, &progress)) {
-        chart = buildChart(*result, std::move(*primes), budget, &progress);
+    if (std::optional<MinimiserOutput> found = findResultPrimes(*result, out, context.diagnostics, budget, &progress)) {
+        chart = buildChart(*result, std::move(*found), budget, &progress);
         if (!chart) reportStop(out, *result, kTooLargeMessage);
     }
     if (!chart) {

@@ -33,9 +33,8 @@ void forEachColumnRow(const MinResult& result, Visit&& visit) {
 
 }  // namespace
 
-std::optional<std::vector<TermMasks>> findResultPrimes(MinResult& result, std::ostream& out,
-                                                       std::ostream& diagnostics, MemoryBudget& budget,
-                                                       Progress* progress) {
+std::optional<MinimiserOutput> findResultPrimes(MinResult& result, std::ostream& out, std::ostream& diagnostics,
+                                                MemoryBudget& budget, Progress* progress) {
     result.clearImplicants();
     result.algorithm = "Quine-McCluskey";
     const ClassicTable& table = *result.table;
@@ -69,7 +68,7 @@ std::optional<std::vector<TermMasks>> findResultPrimes(MinResult& result, std::o
         case MinimiserStatus::Ok:
             break;
     }
-    return std::move(found.primes);
+    return found;
 }
 
 namespace {
@@ -91,13 +90,13 @@ bool termCovers(const TermMasks& term, const ConfigRow& row) {
 
 bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget,
                   Progress* progress) {
-    const std::optional<std::vector<TermMasks>> primes = findResultPrimes(result, out, diagnostics, budget, progress);
-    if (!primes) return false;
-    for (const TermMasks& term : *primes) result.addImplicant(implicantOf(term, kMarkEssential));
+    const std::optional<MinimiserOutput> found = findResultPrimes(result, out, diagnostics, budget, progress);
+    if (!found) return false;
+    for (const TermMasks& term : found->primes) result.addImplicant(implicantOf(term, kMarkEssential));
     return true;
 }
 
-std::optional<PiChart> buildChart(MinResult& result, std::vector<TermMasks> primes, MemoryBudget& budget,
+std::optional<PiChart> buildChart(MinResult& result, MinimiserOutput found, MemoryBudget& budget,
                                   Progress* progress) {
     result.clearImplicants();
     PiChart chart;
@@ -108,8 +107,12 @@ std::optional<PiChart> buildChart(MinResult& result, std::vector<TermMasks> prim
         chart.columns.push_back(&row);
         columnTerms.push_back({row.ones, row.zeros});
     });
-    chart.implicants = std::move(primes);
-    std::optional<ChartMatrix> matrix = ChartMatrix::build(chart.implicants, columnTerms, budget, progress);
+    chart.implicants = std::move(found.primes);
+    std::optional<ChartMatrix> matrix =
+        found.coverStart.empty()
+            ? ChartMatrix::build(chart.implicants, columnTerms, budget, progress)
+            : ChartMatrix::fromCovers(std::move(found.coverStart), std::move(found.coverColumns), columnTerms.size(),
+                                      budget);
     if (!matrix) return std::nullopt;
     chart.matrix = std::move(*matrix);
     return chart;

@@ -25,22 +25,22 @@ inline constexpr const char* kTooLargeMessage =
 // the algorithm and summary blocks; a table whose rows do not match its
 // number of conditions is refused with a line on `diagnostics` alone.
 // Implicants that cover no table row of the 1 matrix classes are left out:
-// the chart would remove them at once. With `progress`, a long search
-// reports how far it is.
-std::optional<std::vector<TermMasks>> findResultPrimes(MinResult& result, std::ostream& out,
-                                                       std::ostream& diagnostics, MemoryBudget& budget,
-                                                       Progress* progress = nullptr);
+// the chart would remove them at once; the columns each prime covers come
+// along when the search learnt them. With `progress`, a long search reports
+// how far it is.
+std::optional<MinimiserOutput> findResultPrimes(MinResult& result, std::ostream& out, std::ostream& diagnostics,
+                                                MemoryBudget& budget, Progress* progress = nullptr);
 
 // As findResultPrimes, but puts the prime implicants into the result's
 // implicant list (mark 0); false when it stops without them.
 bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostics, MemoryBudget& budget,
                   Progress* progress = nullptr);
 
-// The chart of `primes` over the table rows of the result's 1 matrix
-// classes; nothing when it would not fit in the budget. The primes move into
-// the chart; the result's list stays empty until the chart's selection
-// rebuilds it.
-std::optional<PiChart> buildChart(MinResult& result, std::vector<TermMasks> primes, MemoryBudget& budget,
+// The chart of the primes `found` over the table rows of the result's 1
+// matrix classes, from their cover lists when it has them; nothing when it
+// would not fit in the budget. The primes move into the chart; the result's
+// list stays empty until the chart's selection rebuilds it.
+std::optional<PiChart> buildChart(MinResult& result, MinimiserOutput found, MemoryBudget& budget,
                                   Progress* progress = nullptr);
 
 // Prints `message` and the blocks of a stopped minimisation, and empties the

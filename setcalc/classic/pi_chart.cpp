@@ -40,6 +40,21 @@ std::size_t ChartMatrix::estimateBytes(std::size_t rows, std::size_t columns) {
            2 * 32 * BitVector::wordCount(columns) * sizeof(std::uint64_t);
 }
 
+namespace {
+
+// Whether a chart of `base` bytes and `covers` covers fits together with the
+// room its reduction and selection need while it lives: per row its item and
+// its set (the set's hash, table slots, columns and rank: at most one set a
+// row), or its place among the equal rows; per cover its copy once columns
+// are settled, its list entry and its place among the undominated sets. Each
+// cover is held twice in the chart: in its row's list and in its column's.
+bool fitsWithReduction(std::size_t base, std::size_t rows, std::size_t covers, MemoryBudget& budget) {
+    return budget.fits(base + 2 * covers * sizeof(std::uint32_t) + rows * 12 * sizeof(std::uint32_t) +
+                       covers * (2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t)));
+}
+
+}  // namespace
+
 std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& implicants,
                                               const std::vector<TermMasks>& columns, MemoryBudget& budget,
                                               Progress* progress) {
@@ -47,15 +62,6 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
     if (!budget.fits(base)) return std::nullopt;
     // Each cover is held twice: in its row's list and in its column's.
     const auto fits = [&](std::size_t covers) { return budget.fits(base + 2 * covers * sizeof(std::uint32_t)); };
-    // The reduction and the selection need room of their own while the chart
-    // lives: per row its item and its set (the set's hash, table slots,
-    // columns and rank: at most one set a row), or its place among the equal
-    // rows; per cover its copy once columns are settled, its list entry and
-    // its place among the undominated sets.
-    const auto fitsWithReduction = [&](std::size_t covers) {
-        return budget.fits(base + 2 * covers * sizeof(std::uint32_t) + implicants.size() * 12 * sizeof(std::uint32_t) +
-                           covers * (2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t)));
-    };
     try {
         ChartMatrix chart(implicants.size(), columns.size());
         // Per literal, the columns where it holds (plain literal of condition
@@ -102,7 +108,24 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
             chart.rowStart_[r + 1] = static_cast<std::uint32_t>(list.size());
             if ((r & 0xFFFF) == 0xFFFF && !fits(list.size())) return std::nullopt;
         }
-        if (!fitsWithReduction(list.size())) return std::nullopt;
+        if (!fitsWithReduction(base, implicants.size(), list.size(), budget)) return std::nullopt;
+        chart.finishBuilding();
+        return chart;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<ChartMatrix> ChartMatrix::fromCovers(std::vector<std::uint32_t> coverStart,
+                                                   std::vector<std::uint32_t> coverColumns, std::size_t columns,
+                                                   MemoryBudget& budget) {
+    assert(!coverStart.empty() && coverStart.back() == coverColumns.size());
+    const std::size_t rows = coverStart.size() - 1;
+    if (!fitsWithReduction(estimateBytes(rows, columns), rows, coverColumns.size(), budget)) return std::nullopt;
+    try {
+        ChartMatrix chart(rows, columns);
+        chart.rowStart_ = std::move(coverStart);
+        chart.rowColumns_ = std::move(coverColumns);
         chart.finishBuilding();
         return chart;
     } catch (const std::bad_alloc&) {

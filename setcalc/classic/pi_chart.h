@@ -33,6 +33,12 @@ public:
                                             const std::vector<TermMasks>& columns, MemoryBudget& budget,
                                             Progress* progress = nullptr);
 
+    // The same chart from the columns each implicant covers, as the prime
+    // search gives them (see MinimiserOutput); the lists move into the chart.
+    static std::optional<ChartMatrix> fromCovers(std::vector<std::uint32_t> coverStart,
+                                                 std::vector<std::uint32_t> coverColumns, std::size_t columns,
+                                                 MemoryBudget& budget);
+
     // Bytes a chart of this size needs, roughly, before its cover lists.
     static std::size_t estimateBytes(std::size_t rows, std::size_t columns);
 

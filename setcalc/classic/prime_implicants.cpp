@@ -315,13 +315,20 @@ public:
         }
     }
 
-    std::vector<TermMasks> run() {
+    // The terms in the order found; given columns, each with the columns it
+    // covers, which the search knows at no cost when it reaches the term.
+    MinimiserOutput run() {
         candidatePlain_ = full_;
         candidateNegated_ = full_;
+        MinimiserOutput found;
         // Without columns no term is wanted.
-        if (pruning_ && columnWords_ == 0) return {};
+        if (pruning_ && columnWords_ == 0) return found;
+        if (pruning_) coverStart_.push_back(0);
         search(0);
-        return std::move(primes_);
+        found.primes = std::move(primes_);
+        found.coverStart = std::move(coverStart_);
+        found.coverColumns = std::move(coverColumns_);
+        return found;
     }
 
 private:
@@ -355,8 +362,10 @@ private:
                                         &bestPoint);
         if (best < 0) {
             primes_.push_back({plain_, negated_});
+            if (pruning_) recordCovers(depth);
             if ((primes_.size() & 0xFFFF) == 0 &&
-                !budget_.fits(workBytes_ + primes_.capacity() * sizeof(TermMasks)))
+                !budget_.fits(workBytes_ + primes_.capacity() * sizeof(TermMasks) +
+                              (coverStart_.capacity() + coverColumns_.capacity()) * sizeof(std::uint32_t)))
                 throw BudgetExceeded{};
             return;
         }
@@ -379,6 +388,18 @@ private:
             // it together with a later one are found there.
             (plain ? candidatePlain_ : candidateNegated_) |= bit;
         }
+    }
+
+    // The columns the term found at `depth` covers: those every literal holds in.
+    void recordCovers(unsigned depth) {
+        const SparseWord* covered = coveredAt(depth);
+        for (std::uint32_t j = 0; j < coveredCounts_[depth]; ++j)
+            for (std::uint64_t rest = covered[j].bits; rest != 0; rest &= rest - 1)
+                coverColumns_.push_back(static_cast<std::uint32_t>(std::size_t{covered[j].word} * 64 +
+                                                                   static_cast<std::size_t>(std::countr_zero(rest))));
+        // The chart addresses its covers with 32 bits.
+        if (coverColumns_.size() >= ~std::uint32_t{0}) throw BudgetExceeded{};
+        coverStart_.push_back(static_cast<std::uint32_t>(coverColumns_.size()));
     }
 
     // Fills the state of depth + 1 for adding `literal`; false when the terms
@@ -462,6 +483,9 @@ private:
     std::uint32_t plain_ = 0;
     std::uint32_t negated_ = 0;
     std::vector<TermMasks> primes_;
+    // Given columns, per term found, where its covered columns start in coverColumns_.
+    std::vector<std::uint32_t> coverStart_;
+    std::vector<std::uint32_t> coverColumns_;
 };
 
 // The direct search pays per configuration outside the true set, the rounds per
@@ -504,35 +528,60 @@ std::uint32_t reverseBits(std::uint32_t x) {
 // Sorts as comesBeforeInRounds does, through one key per term: literal
 // count, plain count and ones in the high word; in the low word the absent
 // conditions reversed and inverted, since the set holding the lowest
-// condition where two equal-sized sets differ comes first.
-void sortInRoundsOrder(std::vector<TermMasks>& terms, unsigned n, MemoryBudget& budget) {
+// condition where two equal-sized sets differ comes first. Cover lists, when
+// there are, follow their terms.
+void sortInRoundsOrder(MinimiserOutput& found, unsigned n, MemoryBudget& budget) {
     struct Keyed {
         std::uint64_t high;
         std::uint32_t low;
-        TermMasks term;
+        std::uint32_t index;
     };
-    if (!budget.fits(terms.size() * (sizeof(Keyed) + sizeof(TermMasks)))) throw BudgetExceeded{};
+    std::vector<TermMasks>& terms = found.primes;
+    const bool withCovers = !found.coverStart.empty();
+    const std::size_t coverBytes =
+        withCovers ? (found.coverStart.size() + found.coverColumns.size()) * sizeof(std::uint32_t) : 0;
+    if (!budget.fits(terms.size() * (sizeof(Keyed) + 2 * sizeof(TermMasks)) + 2 * coverBytes)) throw BudgetExceeded{};
+    if (terms.size() >= ~std::uint32_t{0}) throw BudgetExceeded{};
     const std::uint32_t full = n >= 32 ? ~0u : (1u << n) - 1;
     std::vector<Keyed> keyed;
     keyed.reserve(terms.size());
-    for (const TermMasks& t : terms) {
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const TermMasks& t = terms[i];
         const auto literals = static_cast<std::uint64_t>(std::popcount(t.ones | t.zeros));
         const auto plain = static_cast<std::uint64_t>(std::popcount(t.ones));
-        keyed.push_back({(literals << 40) | (plain << 34) | t.ones, ~reverseBits(full & ~(t.ones | t.zeros)), t});
+        keyed.push_back({(literals << 40) | (plain << 34) | t.ones, ~reverseBits(full & ~(t.ones | t.zeros)),
+                         static_cast<std::uint32_t>(i)});
     }
+    // No two terms share a key, so the order is the same whatever the sort.
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         return a.high != b.high ? a.high < b.high : a.low < b.low;
     });
-    for (std::size_t i = 0; i < keyed.size(); ++i) terms[i] = keyed[i].term;
+    std::vector<TermMasks> sorted;
+    sorted.reserve(terms.size());
+    for (const Keyed& k : keyed) sorted.push_back(terms[k.index]);
+    terms = std::move(sorted);
+    if (!withCovers) return;
+    std::vector<std::uint32_t> start;
+    std::vector<std::uint32_t> columns;
+    start.reserve(found.coverStart.size());
+    columns.reserve(found.coverColumns.size());
+    start.push_back(0);
+    for (const Keyed& k : keyed) {
+        columns.insert(columns.end(), found.coverColumns.begin() + found.coverStart[k.index],
+                       found.coverColumns.begin() + found.coverStart[k.index + 1]);
+        start.push_back(static_cast<std::uint32_t>(columns.size()));
+    }
+    found.coverStart = std::move(start);
+    found.coverColumns = std::move(columns);
 }
 
 // The direct search on the configurations outside the true set, in increasing order.
-std::vector<TermMasks> directSearch(unsigned n, std::vector<std::uint32_t> points, const Search& search,
-                                    std::size_t baseBytes) {
+MinimiserOutput directSearch(unsigned n, std::vector<std::uint32_t> points, const Search& search,
+                             std::size_t baseBytes) {
     Transversals transversals(n, std::move(points), search.columns(), search.budget, baseBytes, search.progress);
-    std::vector<TermMasks> primes = transversals.run();
-    sortInRoundsOrder(primes, n, search.budget);
-    return primes;
+    MinimiserOutput found = transversals.run();
+    sortInRoundsOrder(found, n, search.budget);
+    return found;
 }
 
 MinimiserOutput primesFromOrderedSet(unsigned n, const BitVector& startSet, std::size_t startCount,
@@ -549,7 +598,7 @@ MinimiserOutput primesFromOrderedSet(unsigned n, const BitVector& startSet, std:
         points.reserve(outside);
         for (std::size_t c = 0; c < configurations; ++c)
             if (!startSet.test(c)) points.push_back(static_cast<std::uint32_t>(c));
-        output.primes = directSearch(n, std::move(points), search, baseBytes);
+        output = directSearch(n, std::move(points), search, baseBytes);
     } else {
         const std::uint32_t full = (1u << n) - 1;
         std::vector<TermKey> terms;
@@ -604,8 +653,7 @@ MinimiserOutput findFromConfigurations(const Search& search) {
         }
         if (search.kind == PrimeSearch::Transversals || preferTransversals(startCount, points.size())) {
             const std::size_t baseBytes = input.rows.size() * 2 * sizeof(std::uint32_t);
-            output.primes = directSearch(n, std::move(points), search, baseBytes);
-            return output;
+            return directSearch(n, std::move(points), search, baseBytes);
         }
     }
     std::size_t baseBytes = 2 * BitVector::wordCount(configurations) * sizeof(std::uint64_t);

@@ -69,6 +69,11 @@ struct MinimiserOutput {
     // In increasing order of literal count and, within one count, in the order
     // the rounds find them. Terms without literals are left out.
     std::vector<TermMasks> primes;
+    // When the search learnt them on its way (with `onlyCoveringPrimes`),
+    // the columns each prime covers, in increasing order: prime i's are
+    // coverColumns[coverStart[i] .. coverStart[i + 1]). Otherwise both are empty.
+    std::vector<std::uint32_t> coverStart;
+    std::vector<std::uint32_t> coverColumns;
 };
 
 // Finds the prime implicants of the starting terms of `input`:

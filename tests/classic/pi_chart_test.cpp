@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -274,6 +275,7 @@ TEST(PiChart, RandomChartsReduceAsThePairwiseLoops) {
 TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
     std::mt19937 rng(5511u);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int fromCoversChecked = 0;
     for (int trial = 0; trial < 200; ++trial) {
         const unsigned n = 2 + static_cast<unsigned>(rng() % 7);
         const std::uint32_t full = (1u << n) - 1;
@@ -305,7 +307,30 @@ TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
         chart->reduce();
         ASSERT_EQ(describe(*chart), describe(expected)) << "trial " << trial;
         ASSERT_EQ(describe(chart->automaticSelection()), describe(expected.automaticSelection()));
+
+        // The same chart from the cover lists of a search asked for covering
+        // primes only, where it gives them: the rows that cover nothing are
+        // not asked for, the others reduce as before.
+        input.onlyCoveringPrimes = true;
+        input.columns = columns;
+        const MinimiserOutput covering = findPrimeImplicants(input, budget, PrimeSearch::Transversals);
+        ASSERT_EQ(covering.status, MinimiserStatus::Ok);
+        if (covering.coverStart.empty()) continue;
+        std::vector<std::vector<bool>> coveringMatrix;
+        for (std::size_t r = 0; r < matrix.size(); ++r)
+            if (std::find(matrix[r].begin(), matrix[r].end(), true) != matrix[r].end())
+                coveringMatrix.push_back(matrix[r]);
+        ReferenceChart expectedCovering(coveringMatrix, columns.size());
+        expectedCovering.reduce();
+        std::optional<ChartMatrix> fromCovers = ChartMatrix::fromCovers(covering.coverStart, covering.coverColumns,
+                                                                         columns.size(), budget);
+        ASSERT_TRUE(fromCovers.has_value());
+        fromCovers->reduce();
+        ASSERT_EQ(describe(*fromCovers), describe(expectedCovering)) << "trial " << trial;
+        ASSERT_EQ(describe(fromCovers->automaticSelection()), describe(expectedCovering.automaticSelection()));
+        ++fromCoversChecked;
     }
+    EXPECT_GT(fromCoversChecked, 50);
 }
 
 }  // namespace

@@ -297,6 +297,7 @@ TEST_P(RandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
     const Shape shape = GetParam();
     std::mt19937 rng(20240611u + static_cast<unsigned>(shape));
     int checked = 0;
+    int coverListsChecked = 0;
     for (unsigned n = 1; n <= 10; ++n) {
         const int repeats = n <= 6 ? 40 : n <= 8 ? 12 : 4;
         for (int repeat = 0; repeat < repeats; ++repeat) {
@@ -332,6 +333,26 @@ TEST_P(RandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
                     const MinimiserOutput out = findPrimeImplicants(withColumns, budget, search);
                     ASSERT_EQ(text(out.primes, n), text(wanted, n))
                         << shapeName(shape) << " n=" << n << " covering only, search=" << static_cast<int>(search);
+                    // Cover lists, when the search gives them, are each
+                    // prime's columns counted out one by one.
+                    if (out.coverStart.empty()) {
+                        EXPECT_TRUE(out.coverColumns.empty());
+                        continue;
+                    }
+                    ASSERT_EQ(out.coverStart.size(), out.primes.size() + 1);
+                    ASSERT_EQ(out.coverStart.front(), 0u);
+                    ASSERT_EQ(out.coverStart.back(), out.coverColumns.size());
+                    for (std::size_t i = 0; i < out.primes.size(); ++i) {
+                        std::vector<std::uint32_t> columns;
+                        for (std::uint32_t c = 0; c < withColumns.columns.size(); ++c)
+                            if ((out.primes[i].ones & ~withColumns.columns[c].ones) == 0 &&
+                                (out.primes[i].zeros & ~withColumns.columns[c].zeros) == 0)
+                                columns.push_back(c);
+                        const std::vector<std::uint32_t> given(out.coverColumns.begin() + out.coverStart[i],
+                                                               out.coverColumns.begin() + out.coverStart[i + 1]);
+                        ASSERT_EQ(given, columns) << shapeName(shape) << " n=" << n << " prime " << text(out.primes[i], n);
+                    }
+                    ++coverListsChecked;
                 }
             }
             // Every prime implicant is an implicant and is prime; together they
@@ -357,6 +378,10 @@ TEST_P(RandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
         }
     }
     EXPECT_GT(checked, 50);
+    // The direct search runs on the ordered shapes, and gives cover lists there.
+    if (shape == Shape::Complex || shape == Shape::Parsimonious) {
+        EXPECT_GT(coverListsChecked, 20);
+    }
 }
 
 // Sparse tables of 12 to 16 conditions: a few hundred observed rows, the
