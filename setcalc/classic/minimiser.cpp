@@ -111,15 +111,14 @@ std::optional<PiChart> buildChart(MinResult& result, MinimiserOutput found, Memo
     std::optional<ChartMatrix> matrix =
         found.coverStart.empty()
             ? ChartMatrix::build(chart.implicants, columnTerms, budget, progress)
-            : ChartMatrix::fromCovers(std::move(found.coverStart), std::move(found.coverColumns), columnTerms.size(),
-                                      budget);
+            : ChartMatrix::fromCovers(std::move(found.coverStart), std::move(found.coverColumns), columnTerms, budget);
     if (!matrix) return std::nullopt;
     chart.matrix = std::move(*matrix);
     return chart;
 }
 
 void selectImplicants(PiChart& chart, Progress* progress) {
-    chart.matrix.reduce(progress);
+    chart.matrix.reduce(progress, &chart.implicants);
     MinResult& result = *chart.result;
     result.clearImplicants();
     for (const ChartMatrix::Choice& choice : chart.matrix.automaticSelection()) {
@@ -129,7 +128,7 @@ void selectImplicants(PiChart& chart, Progress* progress) {
 
 bool writeChartForFrontEnd(PiChart& chart, std::ostream& out, Progress* progress) {
     ChartMatrix& matrix = chart.matrix;
-    matrix.reduce(progress);
+    matrix.reduce(progress, &chart.implicants);
     MinResult& result = *chart.result;
     result.clearImplicants();
     bool undecided = false;

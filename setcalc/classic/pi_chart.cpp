@@ -109,6 +109,7 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
             if ((r & 0xFFFF) == 0xFFFF && !fits(list.size())) return std::nullopt;
         }
         if (!fitsWithReduction(base, implicants.size(), list.size(), budget)) return std::nullopt;
+        chart.columnTerms_ = columns;
         chart.finishBuilding();
         return chart;
     } catch (const std::bad_alloc&) {
@@ -117,15 +118,17 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
 }
 
 std::optional<ChartMatrix> ChartMatrix::fromCovers(std::vector<std::uint32_t> coverStart,
-                                                   std::vector<std::uint32_t> coverColumns, std::size_t columns,
-                                                   MemoryBudget& budget) {
+                                                   std::vector<std::uint32_t> coverColumns,
+                                                   const std::vector<TermMasks>& columns, MemoryBudget& budget) {
     assert(!coverStart.empty() && coverStart.back() == coverColumns.size());
     const std::size_t rows = coverStart.size() - 1;
-    if (!fitsWithReduction(estimateBytes(rows, columns), rows, coverColumns.size(), budget)) return std::nullopt;
+    if (!fitsWithReduction(estimateBytes(rows, columns.size()), rows, coverColumns.size(), budget))
+        return std::nullopt;
     try {
-        ChartMatrix chart(rows, columns);
+        ChartMatrix chart(rows, columns.size());
         chart.rowStart_ = std::move(coverStart);
         chart.rowColumns_ = std::move(coverColumns);
+        chart.columnTerms_ = columns;
         chart.finishBuilding();
         return chart;
     } catch (const std::bad_alloc&) {
@@ -203,7 +206,9 @@ void ChartMatrix::settle(std::size_t column, bool byDominance) {
     settledByDominance_[column] = byDominance ? 1 : 0;
 }
 
-void ChartMatrix::reduce(Progress* progress) {
+void ChartMatrix::reduce(Progress* progress, const std::vector<TermMasks>* primes) {
+    assert(primes == nullptr || primes->size() == rowCount());
+    if (primes != nullptr && (primes->size() != rowCount() || columnTerms_.size() != columnCount())) primes = nullptr;
     // Column dominance reads the cover lists made with the chart, which never
     // change, over the unsettled columns, which only become fewer: a second
     // run finds nothing the first left. Row dominance leaves no undecided row
@@ -217,7 +222,7 @@ void ChartMatrix::reduce(Progress* progress) {
             columnsReduced_ = true;
         }
         if (changed || !rowsReduced) {
-            changed = removeDominatedRows(progress) || changed;
+            changed = removeDominatedRows(progress, primes) || changed;
             rowsReduced = true;
         }
         if (!changed) break;
@@ -309,13 +314,19 @@ bool ChartMatrix::settleDominatingColumns(Progress* progress) {
     return changed;
 }
 
-bool ChartMatrix::removeDominatedRows(Progress* progress) {
+bool ChartMatrix::removeDominatedRows(Progress* progress, const std::vector<TermMasks>* primes) {
     // Removing a row whose columns are a proper subset of another undecided
     // row's never makes another row maximal or not, so the pairwise
     // comparisons remove exactly the rows that are not maximal among the
     // undecided rows, whatever the order. Rows with equal columns share the
     // answer, so each distinct column set is examined once, against the
     // larger sets that hold its least shared column.
+    //
+    // With prime implicants most maximal sets need no comparison at all. A
+    // term covering columns contains the smallest term holding them all:
+    // the literals they share. When that is the row's own term, another row
+    // whose columns include this row's would contain its term, and no prime
+    // implicant contains another: the set is maximal and the row alone with it.
     bool anyWithColumns = false;
     std::size_t undecided = 0;
     std::vector<std::uint32_t> itemRows;  // the undecided rows with columns: the items
@@ -354,11 +365,26 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     };
     const auto itemSize = [&](std::size_t item) { return static_cast<std::size_t>(itemEnd(item) - itemBegin(item)); };
 
+    // Whether the literals an item's columns share are its row's term.
+    const auto pinsItsTerm = [&](std::size_t item) {
+        std::uint32_t ones = ~std::uint32_t{0};
+        std::uint32_t zeros = ~std::uint32_t{0};
+        for (const std::uint32_t* c = itemBegin(item); c != itemEnd(item); ++c) {
+            ones &= columnTerms_[*c].ones;
+            zeros &= columnTerms_[*c].zeros;
+        }
+        return (*primes)[itemRows[item]] == TermMasks{ones, zeros};
+    };
+
     // Distinct column sets of the items, in a table that grows with the sets
     // rather than with the items: sets are often a fraction of them.
     std::vector<std::uint32_t> setOfItem(items, kNone);
     std::vector<std::uint32_t> setItems;  // an item of each set
     setItems.reserve(items);
+    // Per set, whether its only row's term is pinned down by the columns
+    // (a second row with the set clears it, though with primes none comes).
+    std::vector<std::uint8_t> setPinned;
+    setPinned.reserve(items);
     {
         std::vector<std::uint64_t> setHashes;
         setHashes.reserve(items);
@@ -383,12 +409,14 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
             }
             if (table[i] != kNone) {
                 setOfItem[item] = table[i];
+                setPinned[table[i]] = 0;
                 continue;
             }
             setOfItem[item] = static_cast<std::uint32_t>(setItems.size());
             table[i] = setOfItem[item];
             setItems.push_back(static_cast<std::uint32_t>(item));
             setHashes.push_back(h);
+            setPinned.push_back(primes != nullptr && pinsItsTerm(item) ? 1 : 0);
             if (2 * setItems.size() > table.size()) {
                 table.assign(2 * table.size(), kNone);
                 for (std::size_t set = 0; set < setItems.size(); ++set)
@@ -404,6 +432,7 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     // of that walk would be a cache miss.
     std::vector<const std::uint32_t*> rankColumns(sets);
     std::vector<std::uint32_t> rankOfSet(sets);
+    std::vector<std::uint8_t> rankPinned(sets);
     // classStart[columnCount() - s]: the first rank of the sets of s columns.
     std::vector<std::size_t> classStart(columnCount() + 2, 0);
     {
@@ -413,6 +442,7 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
         for (std::size_t set = 0; set < sets; ++set) {
             const std::size_t rank = start[columnCount() - itemSize(setItems[set])]++;
             rankColumns[rank] = itemBegin(setItems[set]);
+            rankPinned[rank] = setPinned[set];
             rankOfSet[set] = static_cast<std::uint32_t>(rank);
         }
     }
@@ -463,6 +493,35 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
     std::vector<std::uint32_t> joined;
     joined.reserve(total + sets);
 
+    // Whether an undominated set larger than [first, last) holds it: the
+    // column with the fewest larger sets gives the candidates, as a larger
+    // set holding this one holds each of its columns.
+    const auto isDominated = [&](const std::uint32_t* first, const std::uint32_t* last, const Folds& folds) {
+        const Entry* best = nullptr;
+        std::size_t bestCount = 0;
+        for (const std::uint32_t* c = first; c != last; ++c) {
+            const std::size_t count = largerCounts[*c];
+            if (best == nullptr || count < bestCount) {
+                best = lists.get() + listStart[*c];
+                bestCount = count;
+                if (count == 0) return false;
+            }
+        }
+        for (std::size_t k = 0; k < bestCount; ++k) {
+            if ((folds.modulo & ~best[k].modulo) != 0 || (folds.hashed & ~best[k].hashed) != 0) continue;
+            // The sets passing the folds are mostly much larger ones: a search
+            // for each column stops at the first one missing, where a walk
+            // through the larger set would read it all.
+            const std::uint32_t* other = joined.data() + best[k].at;
+            const std::uint32_t* otherEnd = other + 1 + *other;
+            const bool holds = std::all_of(first, last, [&](std::uint32_t column) {
+                return std::binary_search(other + 1, otherEnd, column);
+            });
+            if (holds) return true;
+        }
+        return false;
+    };
+
     std::vector<std::uint8_t> rankDominated(sets, 0);
     std::size_t sizeClass = 0;  // columnCount() - the size of the sets being examined
     for (std::size_t rank = 0; rank < sets; ++rank) {
@@ -479,34 +538,11 @@ bool ChartMatrix::removeDominatedRows(Progress* progress) {
         const std::uint32_t* first = rankColumns[rank];
         const std::uint32_t* last = first + (columnCount() - sizeClass);
         const Folds folds = foldsOf(first, last);
-        // A larger set holding this one holds each of its columns: the column
-        // with the fewest larger sets gives the candidates.
-        const Entry* best = nullptr;
-        std::size_t bestCount = 0;
-        for (const std::uint32_t* c = first; c != last; ++c) {
-            const std::size_t count = largerCounts[*c];
-            if (best == nullptr || count < bestCount) {
-                best = lists.get() + listStart[*c];
-                bestCount = count;
-                if (count == 0) break;
-            }
+        // A pinned set is maximal (see the top of this function).
+        if (rankPinned[rank] == 0 && isDominated(first, last, folds)) {
+            rankDominated[rank] = 1;
+            continue;
         }
-        for (std::size_t k = 0; k < bestCount; ++k) {
-            if ((folds.modulo & ~best[k].modulo) != 0 || (folds.hashed & ~best[k].hashed) != 0) continue;
-            // The sets passing the folds are mostly much larger ones: a search
-            // for each column stops at the first one missing, where a walk
-            // through the larger set would read it all.
-            const std::uint32_t* other = joined.data() + best[k].at;
-            const std::uint32_t* otherEnd = other + 1 + *other;
-            const bool holds = std::all_of(first, last, [&](std::uint32_t column) {
-                return std::binary_search(other + 1, otherEnd, column);
-            });
-            if (holds) {
-                rankDominated[rank] = 1;
-                break;
-            }
-        }
-        if (rankDominated[rank] != 0) continue;
         const Entry entry{folds.modulo, folds.hashed, static_cast<std::uint32_t>(joined.size())};
         joined.push_back(static_cast<std::uint32_t>(last - first));
         joined.insert(joined.end(), first, last);

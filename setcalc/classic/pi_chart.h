@@ -36,8 +36,8 @@ public:
     // The same chart from the columns each implicant covers, as the prime
     // search gives them (see MinimiserOutput); the lists move into the chart.
     static std::optional<ChartMatrix> fromCovers(std::vector<std::uint32_t> coverStart,
-                                                 std::vector<std::uint32_t> coverColumns, std::size_t columns,
-                                                 MemoryBudget& budget);
+                                                 std::vector<std::uint32_t> coverColumns,
+                                                 const std::vector<TermMasks>& columns, MemoryBudget& budget);
 
     // Bytes a chart of this size needs, roughly, before its cover lists.
     static std::size_t estimateBytes(std::size_t rows, std::size_t columns);
@@ -51,7 +51,12 @@ public:
     // Repeats the essential-row, column-dominance and row-dominance steps
     // until a full repetition changes nothing.
     // With `progress`, a long reduction reports how far it is.
-    void reduce(Progress* progress = nullptr);
+    // `primes`, for a chart made by build or fromCovers, are its implicants
+    // when they are the prime implicants of one function, so that none lies
+    // inside another: row dominance then compares no row whose term is just
+    // the literals its columns share, as no other row can hold those columns
+    // (see the .cpp). The result is the same.
+    void reduce(Progress* progress = nullptr, const std::vector<TermMasks>* primes = nullptr);
 
     std::size_t rowCount() const { return states_.size(); }
     std::size_t columnCount() const { return coverCounts_.size(); }
@@ -92,7 +97,7 @@ private:
 
     bool selectEssentialRows();
     bool settleDominatingColumns(Progress* progress);
-    bool removeDominatedRows(Progress* progress);
+    bool removeDominatedRows(Progress* progress, const std::vector<TermMasks>* primes);
 
     std::size_t rowCountAtBuild_;
     // Row by row, the columns each covered when the chart was made; offsets
@@ -117,6 +122,8 @@ private:
     std::vector<std::size_t> coverStart_;
     std::vector<std::uint32_t> coverRows_;
     bool columnsReduced_ = false;  // column dominance has run
+    // The columns' terms, for a chart made by build or fromCovers; empty otherwise.
+    std::vector<TermMasks> columnTerms_;
 };
 
 }  // namespace setcalc::classic

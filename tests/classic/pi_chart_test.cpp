@@ -302,9 +302,11 @@ TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
         }
         ReferenceChart expected(matrix, columns.size());
         expected.reduce();
+        // Told the rows are prime implicants, row dominance passes over the
+        // rows their columns pin down; the outcome is the same.
         std::optional<ChartMatrix> chart = ChartMatrix::build(primes.primes, columns, budget);
         ASSERT_TRUE(chart.has_value());
-        chart->reduce();
+        chart->reduce(nullptr, &primes.primes);
         ASSERT_EQ(describe(*chart), describe(expected)) << "trial " << trial;
         ASSERT_EQ(describe(chart->automaticSelection()), describe(expected.automaticSelection()));
 
@@ -322,10 +324,10 @@ TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
                 coveringMatrix.push_back(matrix[r]);
         ReferenceChart expectedCovering(coveringMatrix, columns.size());
         expectedCovering.reduce();
-        std::optional<ChartMatrix> fromCovers = ChartMatrix::fromCovers(covering.coverStart, covering.coverColumns,
-                                                                         columns.size(), budget);
+        std::optional<ChartMatrix> fromCovers =
+            ChartMatrix::fromCovers(covering.coverStart, covering.coverColumns, columns, budget);
         ASSERT_TRUE(fromCovers.has_value());
-        fromCovers->reduce();
+        fromCovers->reduce(nullptr, &covering.primes);
         ASSERT_EQ(describe(*fromCovers), describe(expectedCovering)) << "trial " << trial;
         ASSERT_EQ(describe(fromCovers->automaticSelection()), describe(expectedCovering.automaticSelection()));
         ++fromCoversChecked;
