@@ -525,15 +525,15 @@ std::uint32_t reverseBits(std::uint32_t x) {
     return (x >> 16) | (x << 16);
 }
 
-// Sorts as comesBeforeInRounds does, through one key per term: literal
-// count, plain count and ones in the high word; in the low word the absent
-// conditions reversed and inverted, since the set holding the lowest
-// condition where two equal-sized sets differ comes first. Cover lists, when
-// there are, follow their terms.
+// Sorts as comesBeforeInRounds does: by literal count and plain count,
+// through a counting pass into one bucket per pair, then within a bucket by
+// one key: the ones in the high bits; below them the absent conditions
+// reversed and inverted, since the set holding the lowest condition where
+// two equal-sized sets differ comes first. Cover lists, when there are,
+// follow their terms.
 void sortInRoundsOrder(MinimiserOutput& found, unsigned n, MemoryBudget& budget) {
     struct Keyed {
-        std::uint64_t high;
-        std::uint32_t low;
+        std::uint64_t key;
         std::uint32_t index;
     };
     std::vector<TermMasks>& terms = found.primes;
@@ -543,19 +543,31 @@ void sortInRoundsOrder(MinimiserOutput& found, unsigned n, MemoryBudget& budget)
     if (!budget.fits(terms.size() * (sizeof(Keyed) + 2 * sizeof(TermMasks)) + 2 * coverBytes)) throw BudgetExceeded{};
     if (terms.size() >= ~std::uint32_t{0}) throw BudgetExceeded{};
     const std::uint32_t full = n >= 32 ? ~0u : (1u << n) - 1;
-    std::vector<Keyed> keyed;
-    keyed.reserve(terms.size());
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        const TermMasks& t = terms[i];
-        const auto literals = static_cast<std::uint64_t>(std::popcount(t.ones | t.zeros));
-        const auto plain = static_cast<std::uint64_t>(std::popcount(t.ones));
-        keyed.push_back({(literals << 40) | (plain << 34) | t.ones, ~reverseBits(full & ~(t.ones | t.zeros)),
-                         static_cast<std::uint32_t>(i)});
+    const auto bucketOf = [](const TermMasks& t) {
+        return static_cast<std::size_t>(std::popcount(t.ones | t.zeros)) * 33 +
+               static_cast<std::size_t>(std::popcount(t.ones));
+    };
+    constexpr std::size_t kBuckets = 33 * 33;
+    std::vector<std::size_t> bucketStart(kBuckets + 1, 0);
+    for (const TermMasks& t : terms) ++bucketStart[bucketOf(t) + 1];
+    for (std::size_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
+    std::vector<Keyed> keyed(terms.size());
+    {
+        std::vector<std::size_t> next(bucketStart.begin(), bucketStart.end() - 1);
+        for (std::size_t i = 0; i < terms.size(); ++i) {
+            const TermMasks& t = terms[i];
+            // The absent conditions fill the top n bits once reversed; the
+            // bits below are the same in every key, so shifted out.
+            const std::uint64_t absentOrder =
+                std::uint64_t{~reverseBits(full & ~(t.ones | t.zeros))} >> (32 - std::min(n, 32u));
+            keyed[next[bucketOf(t)]++] = {(std::uint64_t{t.ones} << n) | absentOrder, static_cast<std::uint32_t>(i)};
+        }
     }
-    // No two terms share a key, so the order is the same whatever the sort.
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.high != b.high ? a.high < b.high : a.low < b.low;
-    });
+    // No two terms share a bucket and key, so the order is the same whatever the sort.
+    for (std::size_t b = 0; b < kBuckets; ++b)
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]),
+                  [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
     std::vector<TermMasks> sorted;
     sorted.reserve(terms.size());
     for (const Keyed& k : keyed) sorted.push_back(terms[k.index]);
