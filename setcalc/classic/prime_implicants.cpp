@@ -568,9 +568,14 @@ void sortInRoundsOrder(MinimiserOutput& found, unsigned n, MemoryBudget& budget)
         std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
                   keyed.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]),
                   [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+    // Where each term stood, in the new order; the keys are let go first, as
+    // the cover lists are copied while both orders are held.
+    std::vector<std::uint32_t> order(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].index;
+    std::vector<Keyed>().swap(keyed);
     std::vector<TermMasks> sorted;
     sorted.reserve(terms.size());
-    for (const Keyed& k : keyed) sorted.push_back(terms[k.index]);
+    for (const std::uint32_t i : order) sorted.push_back(terms[i]);
     terms = std::move(sorted);
     if (!withCovers) return;
     std::vector<std::uint32_t> start;
@@ -578,9 +583,9 @@ void sortInRoundsOrder(MinimiserOutput& found, unsigned n, MemoryBudget& budget)
     start.reserve(found.coverStart.size());
     columns.reserve(found.coverColumns.size());
     start.push_back(0);
-    for (const Keyed& k : keyed) {
-        columns.insert(columns.end(), found.coverColumns.begin() + found.coverStart[k.index],
-                       found.coverColumns.begin() + found.coverStart[k.index + 1]);
+    for (const std::uint32_t i : order) {
+        columns.insert(columns.end(), found.coverColumns.begin() + found.coverStart[i],
+                       found.coverColumns.begin() + found.coverStart[i + 1]);
         start.push_back(static_cast<std::uint32_t>(columns.size()));
     }
     found.coverStart = std::move(start);
