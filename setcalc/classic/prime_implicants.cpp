@@ -220,15 +220,6 @@ private:
     std::size_t liveTerms_ = 0;  // terms of the current and the next round
 };
 
-// The first of the uncovered points, among the first kPointsToCompare, with
-// the fewest candidate literals that would hit it (a plain literal hits a point
-// where its condition is 0, a negated one where it is 1), stopping at one with
-// at most one; returns that count and the point, or -1 when no point is
-// uncovered. Built with and
-// without the popcount instruction, picked when the program loads; GCC takes
-// such functions for ones that never throw, and this one does not.
-constexpr std::size_t kPointsToCompare = 256;
-
 // A word of a set of points or columns: where it stands and its bits. The
 // search's sets shrink fast as literals are added, so each is kept as the
 // words that still hold any, and a step reads those alone.
@@ -236,6 +227,15 @@ struct SparseWord {
     std::uint32_t word;
     std::uint64_t bits;
 };
+
+// The first of the uncovered points, among the first kPointsToCompare, with
+// the fewest candidate literals that would hit it (a plain literal hits a point
+// where its condition is 0, a negated one where it is 1), stopping at one with
+// at most one; returns that count and the point, or -1 when no point is
+// uncovered. Built with and without the popcount instruction, picked when the
+// program loads; GCC takes such functions for ones that never throw, and this
+// one does not.
+constexpr std::size_t kPointsToCompare = 256;
 
 __attribute__((target_clones("popcnt", "default")))
 int narrowestPoint(const SparseWord* uncovered, std::size_t wordCount, const std::uint32_t* points,
