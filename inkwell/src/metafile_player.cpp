@@ -262,6 +262,19 @@ class Player {
     // And at most 100000 device pixels: a wider pen (a damaged record) would
     // have Cairo outline a shape larger than it can hold.
     double w = std::clamp(state_.pen.width, onePixel, std::max(onePixel, 1e5 * onePixel));
+    // Measured across the page's x axis only: under a lopsided mapping (a
+    // damaged world transform) the pen reaches far further along another
+    // direction, and Cairo takes minutes to outline it. Narrowed to the same
+    // limit there.
+    double ax = w, ay = 0, bx = 0, by = w;
+    cairo_user_to_device_distance(cr_, &ax, &ay);
+    cairo_user_to_device_distance(cr_, &bx, &by);
+    const double reach = std::max(std::hypot(ax, ay), std::hypot(bx, by));
+    if (!std::isfinite(reach)) {
+      if (!preserve) cairo_new_path(cr_);
+      return;
+    }
+    if (reach > 1e5) w *= 1e5 / reach;
     cairo_set_line_width(cr_, w);
     cairo_set_line_cap(cr_, state_.pen.flatCaps ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
     // A dashed outline of more than 100000 dashes (millions of pixels long,
