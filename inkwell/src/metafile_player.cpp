@@ -281,7 +281,7 @@ class Player {
     // from a damaged file) is drawn solid: Cairo would stroke each dash.
     const int style = state_.pen.style & 0xF;
     const double period = style == 1 ? 8 * w : 2 * w;
-    if ((style == 1 || style == 2) && DeviceLength() / (period / onePixel) > 1e5) {
+    if ((style == 1 || style == 2) && UserLength() / period > 1e5) {
       cairo_set_dash(cr_, nullptr, 0, 0);
     } else if (style == 1) {
       double d[] = {6 * w, 2 * w};
@@ -295,8 +295,10 @@ class Player {
     if (preserve) cairo_stroke_preserve(cr_);
     else cairo_stroke(cr_);
   }
-  // The length of the current path on the device, curves flattened.
-  double DeviceLength() const {
+  // The length of the current path in user units, curves flattened: dashes
+  // are laid out in user units, so this over a dash's period counts them
+  // whatever the mapping stretches or shrinks on the device.
+  double UserLength() const {
     cairo_path_t* path = cairo_copy_path_flat(cr_);
     double length = 0, lastX = 0, lastY = 0, startX = 0, startY = 0;
     for (int i = 0; path->status == CAIRO_STATUS_SUCCESS && i < path->num_data; i += path->data[i].header.length) {
@@ -306,7 +308,6 @@ class Player {
         x = startX, y = startY;
       } else {
         x = path->data[i + 1].point.x, y = path->data[i + 1].point.y;
-        cairo_user_to_device(cr_, &x, &y);
       }
       if (data.header.type == CAIRO_PATH_MOVE_TO) startX = x, startY = y;
       else length += std::hypot(x - lastX, y - lastY);
