@@ -46,10 +46,14 @@ for t in "${available[@]}"; do
   mkdir -p "$corpus" "$findings"
   log=$work/$t.log
   # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
+  # The regressions run first with the seeds: clang's sanitizers check what the
+  # test suite's build does not (a float converted out of an int's range).
+  seeds=("$root/fuzz/corpus/$t")
+  [[ -d $root/fuzz/regressions/$t ]] && seeds+=("$root/fuzz/regressions/$t")
   set +e
   (cd "$work" && TMPDIR=$work ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     "$root/$build/fuzz/fuzz_$t" "$corpus" "$root/fuzz/corpus/$t" \
+     "$root/$build/fuzz/fuzz_$t" "$corpus" "${seeds[@]}" \
        -dict="$root/fuzz/setcalc.dict" -max_total_time="$share" -timeout=20 -rss_limit_mb=2048 \
        -max_len=8192 -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1)
   rc=$?

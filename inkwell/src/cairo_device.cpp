@@ -150,7 +150,7 @@ class CairoDevice : public PrintDevice {
     int height = spec.height;
     // The device's default size: a 10 point cell.
     if (height == 0) height = static_cast<int>(10.0 * dpi_ / 72.0 + 0.5);
-    double emPixels = std::abs(height);
+    double emPixels = std::fabs(static_cast<double>(height));
     if (height > 0) {
       // A positive height is the whole cell (ascent plus descent): find the em size giving it.
       constexpr int kProbe = 1000;

@@ -1,7 +1,9 @@
 // Page layout: header, rule, body lines, footer, page numbers; text placement.
 #include "printjob.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace inkwell {
 namespace {
@@ -46,7 +48,11 @@ FontSpec MakeFontFromSpec(std::string_view description, int dpi) {
   }
   spec.face = elements[0];
   int points = ReadInteger(elements[1]);
-  spec.height = static_cast<int>(static_cast<double>(points) * dpi / 72.0 + 0.5);
+  // Held to what an int holds: a size near the largest the reader takes,
+  // at a printer's resolution, is more device pixels than that.
+  const double height = static_cast<double>(points) * dpi / 72.0 + 0.5;
+  spec.height = static_cast<int>(std::clamp(height, static_cast<double>(std::numeric_limits<int>::min()),
+                                            static_cast<double>(std::numeric_limits<int>::max())));
   for (size_t i = 2; i < elements.size(); ++i) {
     const std::string& word = elements[i];
     if (IsPrefixNoCase(word, "light")) spec.weight = 300;
