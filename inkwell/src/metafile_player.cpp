@@ -661,7 +661,7 @@ class Player {
     for (int i = 0; i < pieces; ++i) {
       const double from = a0 + i * step, to = from + step;
       CurveTo(std::cos(from) - k * std::sin(from), std::sin(from) + k * std::cos(from),
-                     std::cos(to) + k * std::sin(to), std::sin(to) - k * std::cos(to), std::cos(to), std::sin(to));
+              std::cos(to) + k * std::sin(to), std::sin(to) - k * std::cos(to), std::cos(to), std::sin(to));
     }
   }
 

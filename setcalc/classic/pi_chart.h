@@ -99,7 +99,6 @@ private:
     bool settleDominatingColumns(Progress* progress);
     bool removeDominatedRows(Progress* progress, const std::vector<TermMasks>* primes);
 
-    std::size_t rowCountAtBuild_;
     // Row by row, the columns each covered when the chart was made; offsets
     // of 32 bits, so a chart holds fewer than 2^32 covers.
     std::vector<std::uint32_t> rowStart_;
