@@ -8,16 +8,19 @@
 // The Session* cases time a whole parsimonious session per iteration, from
 // "READTK" to the printed solution, on tables whose outcome is an OR of three
 // random conjunctions of 2 to 3 literals, one case per distinct observed
-// configuration; ReadRows times "READTK" alone on many distinct rows.
+// configuration; Stages2000Rows times the stages of "QM" on the same tables
+// apart; ReadRows times "READTK" alone on many distinct rows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -250,6 +253,73 @@ void Session300Rows(benchmark::State& state) { parsimoniousSession(state, 300); 
 
 BENCHMARK(Session2000Rows)->Arg(16)->Arg(18)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Session300Rows)->Arg(29)->Unit(benchmark::kMillisecond);
+
+// The stages of "QM" on the tables of Session2000Rows, each timed apart:
+// the prime search (in the rounds' order, with cover lists), the chart made
+// from the cover lists, its reduction, and the automatic selection. The
+// counters are milliseconds per iteration; the stages' sum is the time.
+void Stages2000Rows(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto n = static_cast<unsigned>(state.range(0));
+    std::vector<setcalc::bench::SeededRow> rows = setcalc::bench::seededRows(n, 2000, 7000u + n);
+    // The table keeps its rows in increasing order of configuration.
+    std::sort(rows.begin(), rows.end(), [](const setcalc::bench::SeededRow& a, const setcalc::bench::SeededRow& b) {
+        return a.configuration < b.configuration;
+    });
+    const std::uint32_t full = (1u << n) - 1;
+    MinimiserInput input;
+    input.conditions = n;
+    input.remaindersTrue = true;
+    input.onlyCoveringPrimes = true;
+    for (const setcalc::bench::SeededRow& row : rows) {
+        input.rows.push_back({row.configuration, full & ~row.configuration, 0, row.outcome});
+        if (row.outcome) input.columns.push_back({row.configuration, full & ~row.configuration});
+    }
+    double search = 0, build = 0, reduce = 0, select = 0;
+    std::size_t primes = 0;
+    std::size_t chosen = 0;
+    const auto millisecondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    resetPeakMemory();
+    for (auto _ : state) {
+        MemoryBudget budget = MemoryBudget::forThisMachine();
+        Clock::time_point start = Clock::now();
+        MinimiserOutput out = findPrimeImplicants(input, budget);
+        search += millisecondsSince(start);
+        if (out.status != MinimiserStatus::Ok) {
+            state.SkipWithError("minimiser stopped");
+            return;
+        }
+        start = Clock::now();
+        std::optional<ChartMatrix> chart =
+            ChartMatrix::fromCovers(std::move(out.coverStart), std::move(out.coverColumns), input.columns, budget);
+        build += millisecondsSince(start);
+        if (!chart) {
+            state.SkipWithError("chart too large");
+            return;
+        }
+        start = Clock::now();
+        chart->reduce(nullptr, &out.primes);
+        reduce += millisecondsSince(start);
+        start = Clock::now();
+        const std::vector<ChartMatrix::Choice> choices = chart->automaticSelection();
+        select += millisecondsSince(start);
+        benchmark::DoNotOptimize(choices.data());
+        primes = out.primes.size();
+        chosen = choices.size();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["search_ms"] = search / iterations;
+    state.counters["chart_ms"] = build / iterations;
+    state.counters["reduce_ms"] = reduce / iterations;
+    state.counters["select_ms"] = select / iterations;
+    state.counters["primes"] = static_cast<double>(primes);
+    state.counters["solution_terms"] = static_cast<double>(chosen);
+    state.counters["peak_MB"] = peakMemoryMegabytes();
+}
+
+BENCHMARK(Stages2000Rows)->Arg(16)->Arg(18)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // "READTK" of distinct 20-condition rows in random order.
 void ReadRows(benchmark::State& state) {
