@@ -120,7 +120,6 @@ std::vector<std::uint8_t> MetafileBytes(const CanvasScene& canvas, const PrintOp
   return bytes;
 }
 
-
 // Puts the bytes on the CLIPBOARD selection under `type`, served by Tk; each
 // character of the string stands for one byte.
 int PutOnClipboard(Tcl_Interp* interp, const std::string& path, const std::vector<std::uint8_t>& bytes,

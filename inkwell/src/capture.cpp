@@ -7,9 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -157,7 +155,6 @@ std::optional<ScreenPicture> TakePicture(Tcl_Interp* interp, Tk_Window tkwin, co
   Tcl_ResetResult(interp);
   return picture;
 }
-
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +34,6 @@ PageSize PageSizeOf(const cups_dest_t* dest) {
   }
   return page;
 }
-
 
 }  // namespace
 
