@@ -255,7 +255,8 @@ BENCHMARK(Session2000Rows)->Arg(16)->Arg(18)->Arg(20)->Unit(benchmark::kMillisec
 BENCHMARK(Session300Rows)->Arg(29)->Unit(benchmark::kMillisecond);
 
 // The stages of "QM" on the tables of Session2000Rows, each timed apart:
-// the prime search (in the rounds' order, with cover lists), the chart made
+// the prime search (in the rounds' order, with cover lists, leaving out what
+// the chart's first pass would remove), the chart made
 // from the cover lists, its reduction, and the automatic selection. The
 // counters are milliseconds per iteration; the stages' sum is the time.
 void Stages2000Rows(benchmark::State& state) {
@@ -271,6 +272,7 @@ void Stages2000Rows(benchmark::State& state) {
     input.conditions = n;
     input.remaindersTrue = true;
     input.onlyCoveringPrimes = true;
+    input.skipDominatedPrimes = true;
     for (const setcalc::bench::SeededRow& row : rows) {
         input.rows.push_back({row.configuration, full & ~row.configuration, 0, row.outcome});
         if (row.outcome) input.columns.push_back({row.configuration, full & ~row.configuration});
@@ -293,7 +295,8 @@ void Stages2000Rows(benchmark::State& state) {
         }
         start = Clock::now();
         std::optional<ChartMatrix> chart =
-            ChartMatrix::fromCovers(std::move(out.coverStart), std::move(out.coverColumns), input.columns, budget);
+            ChartMatrix::fromCovers(std::move(out.coverStart), std::move(out.coverColumns), input.columns, budget,
+                                    out.firstPass ? &*out.firstPass : nullptr);
         build += millisecondsSince(start);
         if (!chart) {
             state.SkipWithError("chart too large");

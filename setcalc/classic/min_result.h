@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,11 @@ struct MinResult {
 
     // Every prime implicant of the last "QM" that got as far as its chart, in
     // the minimiser's order, before the chart chose among them ("QMMODELS").
+    // When that search left out the implicants the chart would remove at
+    // once, the list waits unknown and its input is kept to find it on demand.
     std::vector<TermMasks> allPrimes;
     bool allPrimesKnown = false;
+    std::optional<MinimiserInput> allPrimesInput;
 
     ImplicantList assumptions;
     ImplicantList excludedAssumptions;
@@ -127,6 +131,7 @@ struct PiChart {
     std::vector<const ConfigRow*> columns;   // the table rows, in list order
     std::vector<TermMasks> implicants;       // the rows' implicants, in the minimiser's order
     ChartMatrix matrix;                      // cover bits, cover counts and row states
+    bool everyPrime = true;                  // the rows are every prime implicant covering a column
 };
 
 }  // namespace setcalc::classic

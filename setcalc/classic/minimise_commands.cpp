@@ -79,7 +79,9 @@ void commandQM(CommandContext& context) {
     std::optional<PiChart> chart;
     result->allPrimes.clear();
     result->allPrimesKnown = false;
-    if (std::optional<MinimiserOutput> found = findResultPrimes(*result, out, context.diagnostics, budget, &progress)) {
+    result->allPrimesInput.reset();
+    if (std::optional<MinimiserOutput> found =
+            findResultPrimes(*result, out, context.diagnostics, budget, &progress, true)) {
         chart = buildChart(*result, std::move(*found), budget, &progress);
         if (!chart) reportStop(out, *result, kTooLargeMessage);
     }
@@ -89,9 +91,11 @@ void commandQM(CommandContext& context) {
         if (state.frontEndMode) out << "^showResults\n";
         return;
     }
-    // The chart's rows are every prime implicant, in the minimiser's order;
-    // "QMMODELS" reads them once the chart is done with them.
+    // The chart's rows are every prime implicant, in the minimiser's order,
+    // or the minimiser left some out and "QMMODELS" finds them when asked;
+    // it reads them once the chart is done with them.
     const auto keepPrimes = [&] {
+        if (!chart->everyPrime) return;
         result->allPrimes = std::move(chart->implicants);
         result->allPrimesKnown = true;
     };

@@ -34,7 +34,7 @@ void forEachColumnRow(const MinResult& result, Visit&& visit) {
 }  // namespace
 
 std::optional<MinimiserOutput> findResultPrimes(MinResult& result, std::ostream& out, std::ostream& diagnostics,
-                                                MemoryBudget& budget, Progress* progress) {
+                                                MemoryBudget& budget, Progress* progress, bool forChart) {
     result.clearImplicants();
     result.algorithm = "Quine-McCluskey";
     const ClassicTable& table = *result.table;
@@ -49,7 +49,13 @@ std::optional<MinimiserOutput> findResultPrimes(MinResult& result, std::ostream&
         input.rows.push_back({row.ones, row.zeros, row.dontCares, ((trueClasses >> row.codeClass) & 1u) != 0});
     forEachColumnRow(result, [&input](const ConfigRow& row) { input.columns.push_back({row.ones, row.zeros}); });
     input.onlyCoveringPrimes = true;
+    input.skipDominatedPrimes = forChart;
     MinimiserOutput found = findPrimeImplicants(input, budget, PrimeSearch::Automatic, progress);
+    result.allPrimesInput.reset();
+    if (found.firstPass) {
+        input.skipDominatedPrimes = false;
+        result.allPrimesInput = std::move(input);
+    }
     switch (found.status) {
         case MinimiserStatus::EmptyTrueSet:
             reportStop(out, result, kEmptyMatrixMessage);
@@ -108,13 +114,26 @@ std::optional<PiChart> buildChart(MinResult& result, MinimiserOutput found, Memo
         columnTerms.push_back({row.ones, row.zeros});
     });
     chart.implicants = std::move(found.primes);
+    chart.everyPrime = !found.firstPass;
     std::optional<ChartMatrix> matrix =
         found.coverStart.empty()
             ? ChartMatrix::build(chart.implicants, columnTerms, budget, progress)
-            : ChartMatrix::fromCovers(std::move(found.coverStart), std::move(found.coverColumns), columnTerms, budget);
+            : ChartMatrix::fromCovers(std::move(found.coverStart), std::move(found.coverColumns), columnTerms, budget,
+                                      found.firstPass ? &*found.firstPass : nullptr);
     if (!matrix) return std::nullopt;
     chart.matrix = std::move(*matrix);
     return chart;
+}
+
+bool findAllPrimes(MinResult& result, MemoryBudget& budget, Progress* progress) {
+    if (result.allPrimesKnown || !result.allPrimesInput) return result.allPrimesKnown;
+    MinimiserOutput found = findPrimeImplicants(*result.allPrimesInput, budget, PrimeSearch::Automatic, progress);
+    // The same input found them once; only the budget can stop it now.
+    if (found.status != MinimiserStatus::Ok) return false;
+    result.allPrimes = std::move(found.primes);
+    result.allPrimesKnown = true;
+    result.allPrimesInput.reset();
+    return true;
 }
 
 void selectImplicants(PiChart& chart, Progress* progress) {

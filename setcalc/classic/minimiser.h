@@ -28,8 +28,16 @@ inline constexpr const char* kTooLargeMessage =
 // the chart would remove them at once; the columns each prime covers come
 // along when the search learnt them. With `progress`, a long search reports
 // how far it is.
+// With `forChart`, the implicants the chart's first reduction pass would
+// remove may be left out too (see MinimiserInput::skipDominatedPrimes); the
+// result then keeps the search's input for findAllPrimes.
 std::optional<MinimiserOutput> findResultPrimes(MinResult& result, std::ostream& out, std::ostream& diagnostics,
-                                                MemoryBudget& budget, Progress* progress = nullptr);
+                                                MemoryBudget& budget, Progress* progress = nullptr,
+                                                bool forChart = false);
+
+// Fills the result's list of every prime implicant of its last "QM" when
+// that search left some out; false when they do not fit in the budget.
+bool findAllPrimes(MinResult& result, MemoryBudget& budget, Progress* progress = nullptr);
 
 // As findResultPrimes, but puts the prime implicants into the result's
 // implicant list (mark 0); false when it stops without them.

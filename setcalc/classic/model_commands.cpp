@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classic/minimal_models.h"
+#include "classic/minimiser.h"
 #include "classic/solution_report.h"
 #include "classic/words.h"
 
@@ -62,10 +63,18 @@ void commandQMModels(CommandContext& context) {
     MinimalModels models;
     if (columns.empty()) {
         models.status = ModelsStatus::NothingToCover;
-    } else if (!result->allPrimesKnown) {
+    } else if (!result->allPrimesKnown && !result->allPrimesInput) {
         context.diagnose("ignored: no prime implicants (QM on the current result finds them)");
         return;
     } else {
+        if (!result->allPrimesKnown) {
+            MemoryBudget budget = MemoryBudget::forThisMachine();
+            Progress primesProgress(&context.diagnostics, "QMMODELS");
+            if (!findAllPrimes(*result, budget, &primesProgress)) {
+                context.diagnose("ignored: the prime implicants of the last QM do not fit in memory");
+                return;
+            }
+        }
         const ImplicantClasses chart = classesOfTerms(result->allPrimes, columns);
         // Quiet for the first two seconds, then a line a second at most.
         using Clock = std::chrono::steady_clock;

@@ -119,7 +119,8 @@ std::optional<ChartMatrix> ChartMatrix::build(const std::vector<TermMasks>& impl
 
 std::optional<ChartMatrix> ChartMatrix::fromCovers(std::vector<std::uint32_t> coverStart,
                                                    std::vector<std::uint32_t> coverColumns,
-                                                   const std::vector<TermMasks>& columns, MemoryBudget& budget) {
+                                                   const std::vector<TermMasks>& columns, MemoryBudget& budget,
+                                                   const ChartFirstPass* firstPass) {
     assert(!coverStart.empty() && coverStart.back() == coverColumns.size());
     const std::size_t rows = coverStart.size() - 1;
     if (!fitsWithReduction(estimateBytes(rows, columns.size()), rows, coverColumns.size(), budget))
@@ -130,6 +131,21 @@ std::optional<ChartMatrix> ChartMatrix::fromCovers(std::vector<std::uint32_t> co
         chart.rowColumns_ = std::move(coverColumns);
         chart.columnTerms_ = columns;
         chart.finishBuilding();
+        if (firstPass != nullptr) {
+            std::vector<std::uint32_t> taken;
+            for (const std::uint32_t row : firstPass->selectedRows) {
+                assert(row < rows && chart.states_[row] == ChartRowState::Undecided);
+                if (row >= rows || chart.states_[row] != ChartRowState::Undecided) return std::nullopt;
+                chart.selectRow(row, taken);
+            }
+            for (const std::uint32_t column : firstPass->dominatingColumns) {
+                assert(column < chart.columnCount() && !chart.settled(column));
+                if (column >= chart.columnCount() || chart.settled(column)) return std::nullopt;
+                chart.settleDominated(column);
+            }
+            chart.columnsReduced_ = true;
+            chart.firstPassBegun_ = true;
+        }
         return chart;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
@@ -215,6 +231,16 @@ void ChartMatrix::reduce(Progress* progress, const std::vector<TermMasks>* prime
     // inside another, so it needs a new run only after the other steps change
     // something.
     bool rowsReduced = false;
+    if (firstPassBegun_) {
+        // The first pass's essential rows and column dominance were done when
+        // the chart was made, from every prime implicant; its row dominance
+        // here removes the rows the search could not leave out. That the
+        // search left out rows the second pass would have seen gone does not
+        // matter, but whether anything changed does: the next pass runs.
+        firstPassBegun_ = false;
+        removeDominatedRows(progress, primes);
+        rowsReduced = true;
+    }
     for (;;) {
         bool changed = selectEssentialRows();
         if (!columnsReduced_) {
@@ -244,30 +270,35 @@ bool ChartMatrix::selectEssentialRows() {
         }
         assert(selected < rowCount());
         if (selected >= rowCount()) continue;
-        currentColumns(selected, columns);
-        leave(selected, ChartRowState::Selected, clock_);
+        selectRow(selected, columns);
         changed = true;
-        // The other undecided rows lose every column the selected row covers;
-        // a row left with none is removed, and those columns are settled.
-        for (const std::uint32_t j : columns) {
-            const std::uint32_t now = clock_ + 1;
-            for (const std::uint32_t* r = rowsBegin(j); r != rowsEnd(j); ++r) {
-                if (states_[*r] != ChartRowState::Undecided) continue;
-                if (--rowWord_[*r] == 0) leave(*r, ChartRowState::Removed, now);
-            }
-            settle(j, false);
-        }
     }
     return changed;
 }
 
+void ChartMatrix::selectRow(std::size_t row, std::vector<std::uint32_t>& columns) {
+    currentColumns(row, columns);
+    leave(row, ChartRowState::Selected, clock_);
+    // The other undecided rows lose every column the selected row covers;
+    // a row left with none is removed, and those columns are settled.
+    for (const std::uint32_t j : columns) {
+        const std::uint32_t now = clock_ + 1;
+        for (const std::uint32_t* r = rowsBegin(j); r != rowsEnd(j); ++r) {
+            if (states_[*r] != ChartRowState::Undecided) continue;
+            if (--rowWord_[*r] == 0) leave(*r, ChartRowState::Removed, now);
+        }
+        settle(j, false);
+    }
+}
+
+void ChartMatrix::settleDominated(std::size_t column) {
+    for (const std::uint32_t* r = rowsBegin(column); r != rowsEnd(column); ++r)
+        if (states_[*r] == ChartRowState::Undecided) --rowWord_[*r];
+    settle(column, true);
+}
+
 bool ChartMatrix::settleDominatingColumns(Progress* progress) {
     bool changed = false;
-    auto settleDominated = [this](std::size_t column) {
-        for (const std::uint32_t* r = rowsBegin(column); r != rowsEnd(column); ++r)
-            if (states_[*r] == ChartRowState::Undecided) --rowWord_[*r];
-        settle(column, true);
-    };
     for (std::size_t i = 0; i < columnCount(); ++i) {
         if (coverCounts_[i] == 0) continue;
         if (progress != nullptr) {

@@ -35,9 +35,14 @@ public:
 
     // The same chart from the columns each implicant covers, as the prime
     // search gives them (see MinimiserOutput); the lists move into the chart.
+    // With `firstPass`, the search's account of the first reduction pass over
+    // every prime implicant, that pass's essential rows and column dominance
+    // are done at once (its rows may then be fewer: see
+    // MinimiserInput::skipDominatedPrimes), and reduce goes on from there.
     static std::optional<ChartMatrix> fromCovers(std::vector<std::uint32_t> coverStart,
                                                  std::vector<std::uint32_t> coverColumns,
-                                                 const std::vector<TermMasks>& columns, MemoryBudget& budget);
+                                                 const std::vector<TermMasks>& columns, MemoryBudget& budget,
+                                                 const ChartFirstPass* firstPass = nullptr);
 
     // Bytes a chart of this size needs, roughly, before its cover lists.
     static std::size_t estimateBytes(std::size_t rows, std::size_t columns);
@@ -93,6 +98,10 @@ private:
     // The row's unsettled columns, in increasing order, into `out`.
     void currentColumns(std::size_t row, std::vector<std::uint32_t>& out) const;
     void settle(std::size_t column, bool byDominance);
+    // Selects the row, settling its columns (`columns` is room to list them).
+    void selectRow(std::size_t row, std::vector<std::uint32_t>& columns);
+    // Settles a column that dominates another.
+    void settleDominated(std::size_t column);
     void leave(std::size_t row, ChartRowState state, std::uint32_t at);
 
     bool selectEssentialRows();
@@ -121,6 +130,7 @@ private:
     std::vector<std::size_t> coverStart_;
     std::vector<std::uint32_t> coverRows_;
     bool columnsReduced_ = false;  // column dominance has run
+    bool firstPassBegun_ = false;  // the first pass needs only its row dominance
     // The columns' terms, for a chart made by build or fromCovers; empty otherwise.
     std::vector<TermMasks> columnTerms_;
 };

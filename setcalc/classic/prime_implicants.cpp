@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "classic/bit_vector.h"
+#include "classic/first_pass.h"
 
 namespace setcalc::classic {
 
@@ -267,10 +268,20 @@ int narrowestPoint(const SparseWord* uncovered, std::size_t wordCount, const std
 // is the only one to hit some configuration. Given columns, a branch whose
 // literals agree with no column together is cut: every term below it would
 // cover no column either.
+//
+// Given also the columns still live after the chart's first reduction pass,
+// the terms that pass's row dominance would remove are mostly not reached.
+// A branch whose literals agree with no live column is cut. And once the
+// literals shared by the live columns a branch agrees with, S, make a term
+// that avoids every configuration, some prime implicant covers all of S,
+// while a term below the branch covers no live column outside S: each below
+// it taking a literal outside those shared covers fewer and is removed, so
+// the branch goes on with those literals alone.
 class Transversals {
 public:
     Transversals(unsigned conditions, std::vector<std::uint32_t> points, const std::vector<TermMasks>* columns,
-                 MemoryBudget& budget, std::size_t baseBytes, Progress* progress)
+                 const std::vector<std::uint8_t>* live, MemoryBudget& budget, std::size_t baseBytes,
+                 Progress* progress)
         : n_(conditions),
           full_(conditions == 32 ? ~0u : (1u << conditions) - 1),
           points_(std::move(points)),
@@ -312,6 +323,15 @@ public:
             coveredCounts_.assign(n_ + 1, 0);
             fillAll(covered_.data(), columns->size());
             coveredCounts_[0] = static_cast<std::uint32_t>(columnWords_);
+            if (live != nullptr) {
+                live_.assign(columnWords_, 0);
+                for (std::size_t c = 0; c < columns->size(); ++c)
+                    if ((*live)[c] != 0) live_[c / 64] |= std::uint64_t{1} << (c % 64);
+                for (const TermMasks& column : *columns) {
+                    columnOnes_.push_back(column.ones);
+                    columnZeros_.push_back(column.zeros);
+                }
+            }
         }
     }
 
@@ -351,6 +371,51 @@ private:
     const std::uint64_t* hitsOf(unsigned literal) const { return hits_.data() + literal * words_; }
 
     void search(unsigned depth) {
+        if (live_.empty() || restricted_ || uncoveredCounts_[depth] == 0) {
+            branch(depth);
+            return;
+        }
+        const std::uint32_t plain = candidatePlain_;
+        const std::uint32_t negated = candidateNegated_;
+        restricted_ = restrictToShared(depth);
+        branch(depth);
+        restricted_ = false;
+        candidatePlain_ = plain;
+        candidateNegated_ = negated;
+    }
+
+    // Keeps only the candidates among the literals the live columns at
+    // `depth` share, when those make a term that avoids every configuration;
+    // true when it does.
+    bool restrictToShared(unsigned depth) {
+        std::uint32_t ones = full_;
+        std::uint32_t zeros = full_;
+        const SparseWord* covered = coveredAt(depth);
+        for (std::uint32_t j = 0; j < coveredCounts_[depth]; ++j) {
+            for (std::uint64_t rest = covered[j].bits & live_[covered[j].word]; rest != 0; rest &= rest - 1) {
+                const std::size_t c = std::size_t{covered[j].word} * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                ones &= columnOnes_[c];
+                zeros &= columnZeros_[c];
+                // The chosen literals leave configurations to hit.
+                if ((ones & ~plain_) == 0 && (zeros & ~negated_) == 0) return false;
+            }
+        }
+        const std::uint32_t extraOnes = ones & ~plain_;
+        const std::uint32_t extraZeros = zeros & ~negated_;
+        const SparseWord* uncovered = uncoveredAt(depth);
+        for (std::uint32_t j = 0; j < uncoveredCounts_[depth]; ++j) {
+            for (std::uint64_t rest = uncovered[j].bits; rest != 0; rest &= rest - 1) {
+                const std::uint32_t point =
+                    points_[std::size_t{uncovered[j].word} * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
+                if (((~point & extraOnes) | (point & extraZeros)) == 0) return false;
+            }
+        }
+        candidatePlain_ &= ones;
+        candidateNegated_ &= zeros;
+        return true;
+    }
+
+    void branch(unsigned depth) {
         if (progress_ != nullptr)
             progress_->tick([this] { return "prime implicants: " + progressCount(primes_.size()) + " found so far"; });
         const std::uint32_t freeConditions = full_ & ~(plain_ | negated_);
@@ -412,12 +477,14 @@ private:
             SparseWord* to = coveredAt(depth + 1);
             const std::uint64_t* agree = agree_.data() + literal * columnWords_;
             std::uint32_t kept = 0;
+            std::uint64_t live = 0;
             for (std::uint32_t j = 0; j < count; ++j) {
                 const std::uint64_t bits = from[j].bits & agree[from[j].word];
                 to[kept] = {from[j].word, bits};
                 kept += bits != 0 ? 1 : 0;
+                if (!live_.empty()) live |= bits & live_[from[j].word];
             }
-            if (kept == 0) return false;
+            if (kept == 0 || (!live_.empty() && live == 0)) return false;
             coveredCounts_[depth + 1] = kept;
         }
         const std::uint64_t* hits = hitsOf(literal);
@@ -467,6 +534,11 @@ private:
     std::size_t workBytes_ = 0;
     std::vector<std::uint64_t> agree_;  // per literal, the columns where it holds
     std::vector<std::uint64_t> hits_;   // per literal, the points it hits
+    // Given the live columns: their bits, and every column's literals.
+    std::vector<std::uint64_t> live_;
+    std::vector<std::uint32_t> columnOnes_;
+    std::vector<std::uint32_t> columnZeros_;
+    bool restricted_ = false;  // the candidates are held to shared literals above
     // Per depth, as the words holding any: the columns every chosen literal
     // holds in, and the points no chosen literal hits.
     std::vector<SparseWord> covered_;
@@ -595,9 +667,46 @@ void sortInRoundsOrder(MinimiserOutput& found, unsigned n, MemoryBudget& budget)
 // The direct search on the configurations outside the true set, in increasing order.
 MinimiserOutput directSearch(unsigned n, std::vector<std::uint32_t> points, const Search& search,
                              std::size_t baseBytes) {
-    Transversals transversals(n, std::move(points), search.columns(), search.budget, baseBytes, search.progress);
-    MinimiserOutput found = transversals.run();
+    const std::vector<TermMasks>* columns = search.columns();
+    std::optional<FirstPassPlan> plan;
+    if (columns != nullptr && search.input.skipDominatedPrimes) {
+        if (!search.budget.fits(baseBytes + 2 * points.size() * sizeof(std::uint32_t))) throw BudgetExceeded{};
+        plan = planFirstPass(n, points, *columns);
+    }
+    const bool anyLive = plan && std::any_of(plan->live.begin(), plan->live.end(), [](std::uint8_t l) { return l != 0; });
+    MinimiserOutput found;
+    if (!plan || anyLive) {
+        Transversals transversals(n, std::move(points), columns, plan ? &plan->live : nullptr, search.budget,
+                                  baseBytes, search.progress);
+        found = transversals.run();
+    } else {
+        found.coverStart.push_back(0);
+    }
+    if (plan) {
+        // The selected prime implicants cover no live column, so the search
+        // left them out; they join with their columns.
+        for (const TermMasks& term : plan->selected) {
+            found.primes.push_back(term);
+            for (std::size_t c = 0; c < columns->size(); ++c)
+                if ((term.ones & ~(*columns)[c].ones) == 0 && (term.zeros & ~(*columns)[c].zeros) == 0)
+                    found.coverColumns.push_back(static_cast<std::uint32_t>(c));
+            found.coverStart.push_back(static_cast<std::uint32_t>(found.coverColumns.size()));
+        }
+    }
     sortInRoundsOrder(found, n, search.budget);
+    if (plan) {
+        ChartFirstPass pass;
+        for (const TermMasks& term : plan->selected) {
+            const auto at = std::lower_bound(found.primes.begin(), found.primes.end(), term,
+                                             [n](const TermMasks& a, const TermMasks& b) {
+                                                 return comesBeforeInRounds(a, b, n);
+                                             });
+            assert(at != found.primes.end() && *at == term);
+            pass.selectedRows.push_back(static_cast<std::uint32_t>(at - found.primes.begin()));
+        }
+        pass.dominatingColumns = std::move(plan->dominating);
+        found.firstPass = std::move(pass);
+    }
     return found;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "classic/memory_budget.h"
@@ -38,6 +39,10 @@ struct MinimiserInput {
     // out, the others keeping their order: the chart never needs them.
     std::vector<TermMasks> columns;
     bool onlyCoveringPrimes = false;
+    // With `onlyCoveringPrimes` too: where the search can work out the first
+    // pass of the chart's reduction, the prime implicants that pass would let
+    // row dominance remove are left out as well (see MinimiserOutput::firstPass).
+    bool skipDominatedPrimes = false;
 };
 
 inline constexpr unsigned kMaxMinimiserConditions = 29;
@@ -64,6 +69,14 @@ enum class PrimeSearch {
     Transversals  // the maximal terms that avoid every configuration outside the true set
 };
 
+// The first pass of the chart's reduction, worked out by the search: the rows
+// (positions in `primes`) its essential-row step selects, and the columns its
+// column dominance then settles, each in the order the pass takes them.
+struct ChartFirstPass {
+    std::vector<std::uint32_t> selectedRows;
+    std::vector<std::uint32_t> dominatingColumns;
+};
+
 struct MinimiserOutput {
     MinimiserStatus status = MinimiserStatus::Ok;
     // In increasing order of literal count and, within one count, in the order
@@ -74,6 +87,10 @@ struct MinimiserOutput {
     // coverColumns[coverStart[i] .. coverStart[i + 1]). Otherwise both are empty.
     std::vector<std::uint32_t> coverStart;
     std::vector<std::uint32_t> coverColumns;
+    // Set when `skipDominatedPrimes` took effect: `primes` then holds the
+    // selected rows of that pass and every prime implicant row dominance
+    // could keep after it, some it removes, and no others.
+    std::optional<ChartFirstPass> firstPass;
 };
 
 // Finds the prime implicants of the starting terms of `input`:

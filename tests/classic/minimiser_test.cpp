@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +76,83 @@ TEST(Minimiser, TableTooLargeForTheMemoryStopsWithAMessage) {
               0u)
         << text;
     EXPECT_EQ(text.substr(text.size() - 3), "\n\n\n");
+}
+
+TEST(Minimiser, ChartSkipsDominatedPrimesAndEveryPrimeComesBackWhenAsked) {
+    // Seven conditions, remainders true, a few configurations false: the
+    // direct search runs, and for the chart leaves out what its first pass
+    // removes. The whole list, found again when asked, is every prime
+    // implicant covering a true row, as found here by trying every term.
+    constexpr unsigned n = 7;
+    auto table = crispTable({"A", "B", "C", "D", "E", "F", "G"});
+    std::mt19937 rng(4242u);
+    std::vector<std::uint32_t> falseRows;
+    std::vector<std::uint32_t> trueRows;
+    while (trueRows.size() < 24 || falseRows.size() < 8) {
+        const std::uint32_t x = rng() % (1u << n);
+        const bool isTrue = (x & 3u) != 0;  // false only where A and B are both 0
+        std::vector<std::uint32_t>& rows = isTrue ? trueRows : falseRows;
+        if (rows.size() >= (isTrue ? 24u : 8u) || std::find(rows.begin(), rows.end(), x) != rows.end()) continue;
+        rows.push_back(x);
+        std::vector<char> codes;
+        for (unsigned i = 0; i < n; ++i) codes.push_back(((x >> i) & 1u) != 0 ? '1' : '0');
+        buildCrispRow(*table, codes, isTrue ? '1' : '0');
+    }
+    for (ConfigRow& row : table->crispRows) row.codeClass = row.cases[kOutcome1] > 0 ? kClass1 : kClass0;
+    MinResult result(table.get());
+    result.oneMatrixLetters = "1";
+    result.oneMatrixClasses = 1u << kClass1;
+    result.dontCareMatrixLetters = "L";
+    result.dontCareMatrixClasses = 1u << kClassRemainder;
+
+    // Every term over the seven conditions: an implicant contains no false
+    // configuration, a prime one loses that when any literal is dropped.
+    const std::uint32_t full = (1u << n) - 1;
+    const auto isImplicant = [&](std::uint32_t ones, std::uint32_t zeros) {
+        return std::none_of(falseRows.begin(), falseRows.end(), [&](std::uint32_t x) {
+            return (ones & ~x) == 0 && (zeros & x) == 0;
+        });
+    };
+    std::vector<TermMasks> expected;
+    for (std::uint32_t ones = 0; ones <= full; ++ones) {
+        for (std::uint32_t zeros = full & ~ones;; zeros = (zeros - 1) & full & ~ones) {
+            if ((ones | zeros) != 0 && isImplicant(ones, zeros)) {
+                bool prime = true;
+                for (unsigned i = 0; i < n && prime; ++i) {
+                    const std::uint32_t bit = 1u << i;
+                    if ((ones & bit) != 0 && isImplicant(ones & ~bit, zeros)) prime = false;
+                    if ((zeros & bit) != 0 && isImplicant(ones, zeros & ~bit)) prime = false;
+                }
+                const bool covers = std::any_of(trueRows.begin(), trueRows.end(), [&](std::uint32_t x) {
+                    return (ones & ~x) == 0 && (zeros & x) == 0;
+                });
+                if (prime && covers) expected.push_back({ones, zeros});
+            }
+            if (zeros == 0) break;
+        }
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const TermMasks& a, const TermMasks& b) { return comesBeforeInRounds(a, b, n); });
+
+    MemoryBudget budget(std::size_t{1} << 28);
+    std::ostringstream out;
+    std::ostringstream diagnostics;
+    std::optional<MinimiserOutput> found = findResultPrimes(result, out, diagnostics, budget, nullptr, true);
+    ASSERT_TRUE(found.has_value());
+    ASSERT_TRUE(found->firstPass.has_value());
+    std::optional<PiChart> chart = buildChart(result, std::move(*found), budget);
+    ASSERT_TRUE(chart.has_value());
+    EXPECT_FALSE(chart->everyPrime);
+    EXPECT_LT(chart->implicants.size(), expected.size());
+    for (const TermMasks& term : chart->implicants)
+        EXPECT_NE(std::find(expected.begin(), expected.end(), term), expected.end());
+    selectImplicants(*chart);
+    EXPECT_FALSE(result.implicants.empty());
+
+    EXPECT_FALSE(result.allPrimesKnown);
+    ASSERT_TRUE(findAllPrimes(result, budget));
+    EXPECT_TRUE(result.allPrimesKnown);
+    EXPECT_EQ(result.allPrimes, expected);
 }
 
 }  // namespace

@@ -276,6 +276,9 @@ TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
     std::mt19937 rng(5511u);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int fromCoversChecked = 0;
+    std::size_t selectedFirst = 0;
+    std::size_t dominatingFirst = 0;
+    std::size_t skippedRows = 0;
     for (int trial = 0; trial < 200; ++trial) {
         const unsigned n = 2 + static_cast<unsigned>(rng() % 7);
         const std::uint32_t full = (1u << n) - 1;
@@ -331,8 +334,51 @@ TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
         ASSERT_EQ(describe(*fromCovers), describe(expectedCovering)) << "trial " << trial;
         ASSERT_EQ(describe(fromCovers->automaticSelection()), describe(expectedCovering.automaticSelection()));
         ++fromCoversChecked;
+
+        // Asked to skip what the first pass removes, the search gives fewer
+        // rows and its account of that pass; the chart then ends with the
+        // same implicants selected, the same left with the same marks, and
+        // the same columns open.
+        std::vector<TermMasks> coveringTerms;
+        for (std::size_t r = 0; r < matrix.size(); ++r)
+            if (std::find(matrix[r].begin(), matrix[r].end(), true) != matrix[r].end())
+                coveringTerms.push_back(primes.primes[r]);
+        input.skipDominatedPrimes = true;
+        const MinimiserOutput skipping = findPrimeImplicants(input, budget, PrimeSearch::Transversals);
+        ASSERT_EQ(skipping.status, MinimiserStatus::Ok);
+        ASSERT_TRUE(skipping.firstPass.has_value());
+        ASSERT_LE(skipping.primes.size(), coveringTerms.size());
+        skippedRows += coveringTerms.size() - skipping.primes.size();
+        selectedFirst += skipping.firstPass->selectedRows.size();
+        dominatingFirst += skipping.firstPass->dominatingColumns.size();
+        std::optional<ChartMatrix> skipped = ChartMatrix::fromCovers(
+            skipping.coverStart, skipping.coverColumns, columns, budget, &*skipping.firstPass);
+        ASSERT_TRUE(skipped.has_value());
+        skipped->reduce(nullptr, &skipping.primes);
+        const auto selectionTerms = [](const std::vector<ChartMatrix::Choice>& choices,
+                                       const std::vector<TermMasks>& terms) {
+            std::string text;
+            for (const ChartMatrix::Choice& c : choices)
+                text += std::to_string(terms[c.row].ones) + "/" + std::to_string(terms[c.row].zeros) + ":" +
+                        std::to_string(c.mark) + " ";
+            return text;
+        };
+        ASSERT_EQ(selectionTerms(skipped->automaticSelection(), skipping.primes),
+                  selectionTerms(expectedCovering.automaticSelection(), coveringTerms))
+            << "trial " << trial;
+        std::string openColumns;
+        std::string expectedOpen;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            openColumns += std::to_string(skipped->coverCount(c)) + " ";
+            expectedOpen += std::to_string(expectedCovering.count[c]) + " ";
+        }
+        ASSERT_EQ(openColumns, expectedOpen) << "trial " << trial;
     }
     EXPECT_GT(fromCoversChecked, 50);
+    // The tables reach each part of the first pass and of the skipping.
+    EXPECT_GT(selectedFirst, 0u);
+    EXPECT_GT(dominatingFirst, 0u);
+    EXPECT_GT(skippedRows, 0u);
 }
 
 }  // namespace
