@@ -255,10 +255,11 @@ BENCHMARK(Session2000Rows)->Arg(16)->Arg(18)->Arg(20)->Unit(benchmark::kMillisec
 BENCHMARK(Session300Rows)->Arg(29)->Unit(benchmark::kMillisecond);
 
 // The stages of "QM" on the tables of Session2000Rows, each timed apart:
-// the prime search (in the rounds' order, with cover lists, leaving out what
-// the chart's first pass would remove), the chart made
-// from the cover lists, its reduction, and the automatic selection. The
-// counters are milliseconds per iteration; the stages' sum is the time.
+// the prime search (in the rounds' order, with cover lists, leaving out the
+// implicants the chart's first pass removes: `chart_rows` are the others),
+// the chart made from the cover lists, its reduction, and the automatic
+// selection. The `_ms` counters are milliseconds per iteration; the stages'
+// sum is the time.
 void Stages2000Rows(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto n = static_cast<unsigned>(state.range(0));
@@ -278,7 +279,7 @@ void Stages2000Rows(benchmark::State& state) {
         if (row.outcome) input.columns.push_back({row.configuration, full & ~row.configuration});
     }
     double search = 0, build = 0, reduce = 0, select = 0;
-    std::size_t primes = 0;
+    std::size_t chartRows = 0;
     std::size_t chosen = 0;
     const auto millisecondsSince = [](Clock::time_point start) {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -309,7 +310,7 @@ void Stages2000Rows(benchmark::State& state) {
         const std::vector<ChartMatrix::Choice> choices = chart->automaticSelection();
         select += millisecondsSince(start);
         benchmark::DoNotOptimize(choices.data());
-        primes = out.primes.size();
+        chartRows = out.primes.size();
         chosen = choices.size();
     }
     const auto iterations = static_cast<double>(state.iterations());
@@ -317,7 +318,7 @@ void Stages2000Rows(benchmark::State& state) {
     state.counters["chart_ms"] = build / iterations;
     state.counters["reduce_ms"] = reduce / iterations;
     state.counters["select_ms"] = select / iterations;
-    state.counters["primes"] = static_cast<double>(primes);
+    state.counters["chart_rows"] = static_cast<double>(chartRows);
     state.counters["solution_terms"] = static_cast<double>(chosen);
     state.counters["peak_MB"] = peakMemoryMegabytes();
 }

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 
 namespace setcalc::classic {
 
 std::optional<FirstPassPlan> planFirstPass(unsigned conditions, const std::vector<std::uint32_t>& outside,
-                                           const std::vector<TermMasks>& columns) {
+                                           const std::vector<TermMasks>& columns, Progress* progress) {
     const std::uint32_t full = conditions >= 32 ? ~0u : (1u << conditions) - 1;
     if (outside.empty()) return std::nullopt;
     for (const TermMasks& column : columns)
@@ -20,7 +21,15 @@ std::optional<FirstPassPlan> planFirstPass(unsigned conditions, const std::vecto
     std::vector<std::uint8_t> single(count, 1);
     std::vector<std::vector<std::uint32_t>> bySize(conditions + 1);
     std::vector<std::uint32_t> minimal;
+    const auto report = [&](const char* step, std::size_t done) {
+        if (progress == nullptr) return;
+        progress->tick([&] {
+            return std::string("reducing the chart: ") + step + " " + progressCount(done) + " of " +
+                   progressCount(count) + " columns";
+        });
+    };
     for (std::size_t i = 0; i < count; ++i) {
+        report("difference sets of", i);
         const std::uint32_t x = columns[i].ones;
         for (std::vector<std::uint32_t>& sets : bySize) sets.clear();
         for (const std::uint32_t q : outside) {
@@ -28,8 +37,8 @@ std::optional<FirstPassPlan> planFirstPass(unsigned conditions, const std::vecto
             bySize[static_cast<std::size_t>(std::popcount(difference))].push_back(difference);
         }
         // By increasing size, a set is minimal when no minimal set found
-        // before lies inside it; once every condition is reached by a set of
-        // two or more, nothing later can change either answer.
+        // before lies inside it; once every condition is reached and some
+        // minimal set holds two or more, nothing later changes either answer.
         minimal.clear();
         std::uint32_t reached = 0;
         bool oneEach = true;
@@ -63,6 +72,7 @@ std::optional<FirstPassPlan> planFirstPass(unsigned conditions, const std::vecto
     // whose prime implicants all cover another is settled; of two with the
     // same, the later one.
     for (std::size_t i = 0; i < count; ++i) {
+        report("compared", i);
         if (plan.live[i] == 0) continue;
         for (std::size_t c = i + 1; c < count; ++c) {
             if (plan.live[c] == 0) continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "classic/prime_implicants.h"
+#include "classic/progress.h"
 
 namespace setcalc::classic {
 
@@ -37,7 +38,8 @@ struct FirstPassPlan {
 // differ avoid the union of x's minimal difference sets; and x has a single
 // prime implicant exactly when each of its minimal difference sets is one
 // condition, that implicant being their union.
+// With `progress`, long work reports how far it is.
 std::optional<FirstPassPlan> planFirstPass(unsigned conditions, const std::vector<std::uint32_t>& outside,
-                                           const std::vector<TermMasks>& columns);
+                                           const std::vector<TermMasks>& columns, Progress* progress = nullptr);
 
 }  // namespace setcalc::classic

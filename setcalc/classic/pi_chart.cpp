@@ -145,6 +145,7 @@ std::optional<ChartMatrix> ChartMatrix::fromCovers(std::vector<std::uint32_t> co
             }
             chart.columnsReduced_ = true;
             chart.firstPassBegun_ = true;
+            chart.firstPassRowsReduced_ = firstPass->rowsReduced;
         }
         return chart;
     } catch (const std::bad_alloc&) {
@@ -234,11 +235,11 @@ void ChartMatrix::reduce(Progress* progress, const std::vector<TermMasks>* prime
     if (firstPassBegun_) {
         // The first pass's essential rows and column dominance were done when
         // the chart was made, from every prime implicant; its row dominance
-        // here removes the rows the search could not leave out. That the
-        // search left out rows the second pass would have seen gone does not
-        // matter, but whether anything changed does: the next pass runs.
+        // here removes the rows the search could not leave out, if any. That
+        // the search left out rows the second pass would have seen gone does
+        // not matter, but whether anything changed does: the next pass runs.
         firstPassBegun_ = false;
-        removeDominatedRows(progress, primes);
+        if (!firstPassRowsReduced_) removeDominatedRows(progress, primes);
         rowsReduced = true;
     }
     for (;;) {
@@ -600,36 +601,49 @@ std::vector<ChartMatrix::Choice> ChartMatrix::automaticSelection() const {
     std::vector<Choice> choices;
     for (std::size_t r = 0; r < rowCount(); ++r)
         if (states_[r] == ChartRowState::Selected) choices.push_back({r, 0});
-    // Undecided rows with equal columns, in row order: rows sorted by the
-    // hash of their columns, then by row, so a row's possible partners follow it.
+    // Undecided rows with equal columns, in row order: the rows are placed in
+    // buckets by the hash of their columns, each bucket in row order, so a
+    // row's possible partners follow it in its bucket.
     struct Hashed {
         std::uint64_t hash;
-        std::size_t row;
+        std::uint32_t row;
     };
-    std::vector<Hashed> byHash;
+    std::vector<Hashed> hashed;
     for (std::size_t r = 0; r < rowCount(); ++r) {
         if (states_[r] != ChartRowState::Undecided) continue;
         std::uint64_t h = 0x9e3779b97f4a7c15ULL;
         for (const std::uint32_t* c = columnsBegin(r); c != columnsEnd(r); ++c)
             if (!settled(*c)) h = hashColumns(h, *c);
-        byHash.push_back({h, r});
+        hashed.push_back({h ^ (h >> 32), static_cast<std::uint32_t>(r)});
     }
-    std::sort(byHash.begin(), byHash.end(), [](const Hashed& a, const Hashed& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
-    });
-    std::vector<std::size_t> positionOf(rowCount(), 0);
-    for (std::size_t i = 0; i < byHash.size(); ++i) positionOf[byHash[i].row] = i;
-    std::vector<bool> taken(rowCount(), false);
+    const std::size_t bucketBits = static_cast<std::size_t>(std::bit_width(hashed.size()));
+    const std::uint64_t bucketMask = (std::uint64_t{1} << bucketBits) - 1;
+    std::vector<std::uint32_t> bucketStart((std::size_t{1} << bucketBits) + 1, 0);
+    for (const Hashed& h : hashed) ++bucketStart[(h.hash & bucketMask) + 1];
+    for (std::size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
+    std::vector<Hashed> byBucket(hashed.size());
+    std::vector<std::uint32_t> positionOf(hashed.size());  // per undecided row, in row order
+    {
+        std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+        for (std::size_t i = 0; i < hashed.size(); ++i) {
+            const std::uint32_t at = next[hashed[i].hash & bucketMask]++;
+            byBucket[at] = hashed[i];
+            positionOf[i] = at;
+        }
+    }
+    std::vector<bool> taken(byBucket.size(), false);
     std::vector<std::uint32_t> columnsOfA;
     std::vector<std::uint32_t> columnsOfB;
-    for (std::size_t a = 0; a < rowCount(); ++a) {
-        if (states_[a] != ChartRowState::Undecided || taken[a]) continue;
+    for (std::size_t i = 0; i < hashed.size(); ++i) {
+        const std::size_t a = hashed[i].row;
+        const std::uint32_t at = positionOf[i];
+        if (taken[at]) continue;
         bool grouped = false;
-        const std::uint64_t hash = byHash[positionOf[a]].hash;
         bool knowA = false;
-        for (std::size_t i = positionOf[a] + 1; i < byHash.size() && byHash[i].hash == hash; ++i) {
-            const std::size_t b = byHash[i].row;
-            if (taken[b]) continue;
+        const std::uint32_t end = bucketStart[(hashed[i].hash & bucketMask) + 1];
+        for (std::uint32_t j = at + 1; j < end; ++j) {
+            if (taken[j] || byBucket[j].hash != hashed[i].hash) continue;
+            const std::size_t b = byBucket[j].row;
             if (!knowA) currentColumns(a, columnsOfA);
             knowA = true;
             currentColumns(b, columnsOfB);
@@ -637,7 +651,7 @@ std::vector<ChartMatrix::Choice> ChartMatrix::automaticSelection() const {
             if (!grouped) choices.push_back({a, 2});
             grouped = true;
             choices.push_back({b, 3});
-            taken[b] = true;
+            taken[j] = true;
         }
         if (!grouped) choices.push_back({a, 1});
     }

@@ -131,6 +131,7 @@ private:
     std::vector<std::uint32_t> coverRows_;
     bool columnsReduced_ = false;  // column dominance has run
     bool firstPassBegun_ = false;  // the first pass needs only its row dominance
+    bool firstPassRowsReduced_ = false;  // ... and not even that
     // The columns' terms, for a chart made by build or fromCovers; empty otherwise.
     std::vector<TermMasks> columnTerms_;
 };

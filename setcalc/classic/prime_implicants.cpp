@@ -7,6 +7,7 @@
 #include "classic/prime_implicants.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <iterator>
@@ -270,13 +271,16 @@ int narrowestPoint(const SparseWord* uncovered, std::size_t wordCount, const std
 // cover no column either.
 //
 // Given also the columns still live after the chart's first reduction pass,
-// the terms that pass's row dominance would remove are mostly not reached.
-// A branch whose literals agree with no live column is cut. And once the
-// literals shared by the live columns a branch agrees with, S, make a term
-// that avoids every configuration, some prime implicant covers all of S,
-// while a term below the branch covers no live column outside S: each below
-// it taking a literal outside those shared covers fewer and is removed, so
-// the branch goes on with those literals alone.
+// only the terms that pass's row dominance keeps are found. It removes a
+// term exactly when the live columns the term covers, S, and one more live
+// column share literals that avoid every configuration: a prime implicant
+// holding those covers more. A branch whose literals agree with no live
+// column is cut. Once the literals shared by the live columns a branch agrees
+// with make a term that avoids every configuration, a term below taking any
+// other literal covers fewer of them and is removed, so the branch goes on
+// with those literals alone; its terms all cover the same live columns and
+// are tested once, the branch ending when they are removed. Elsewhere each
+// term found is tested.
 class Transversals {
 public:
     Transversals(unsigned conditions, std::vector<std::uint32_t> points, const std::vector<TermMasks>* columns,
@@ -331,6 +335,7 @@ public:
                     columnOnes_.push_back(column.ones);
                     columnZeros_.push_back(column.zeros);
                 }
+                prepareDominance();
             }
         }
     }
@@ -351,6 +356,9 @@ public:
         return found;
     }
 
+    // Whether only the terms row dominance keeps are found: given the live columns.
+    bool keepsOnlyUndominated() const { return !live_.empty(); }
+
 private:
     static unsigned plainLiteral(unsigned condition) { return 2 * condition + 1; }
     static unsigned negatedLiteral(unsigned condition) { return 2 * condition; }
@@ -369,6 +377,165 @@ private:
     }
     std::uint32_t& criticalCount(unsigned depth, unsigned member) { return criticalCounts_[depth * n_ + member]; }
     const std::uint64_t* hitsOf(unsigned literal) const { return hits_.data() + literal * words_; }
+    const SparseWord* coveredAt(unsigned depth) const { return covered_.data() + depth * columnWords_; }
+
+    // Room for the tests of row dominance.
+    void prepareDominance() {
+        const std::size_t bytes =
+            workBytes_ + (columnWords_ + 2 * words_) * sizeof(std::uint64_t) + columnOnes_.size();
+        if (!budget_.fits(bytes)) throw BudgetExceeded{};
+        workBytes_ = bytes;
+        pairs_.assign(columnOnes_.size(), Pairing::Unknown);
+        candidates_.assign(columnWords_, 0);
+        once_.assign(words_, 0);
+        twice_.assign(words_, 0);
+        recentExtenders_.fill(kNoColumn);
+    }
+
+    // Whether the term of these literals contains none of the points.
+    bool avoidsEveryPoint(std::uint32_t ones, std::uint32_t zeros) const {
+        const std::uint64_t* rows[64];
+        unsigned count = 0;
+        for (std::uint32_t rest = ones; rest != 0; rest &= rest - 1)
+            rows[count++] = hitsOf(plainLiteral(static_cast<unsigned>(std::countr_zero(rest))));
+        for (std::uint32_t rest = zeros; rest != 0; rest &= rest - 1)
+            rows[count++] = hitsOf(negatedLiteral(static_cast<unsigned>(std::countr_zero(rest))));
+        for (std::size_t w = 0; w < words_; ++w) {
+            std::uint64_t hit = 0;
+            for (unsigned k = 0; k < count; ++k) hit |= rows[k][w];
+            const std::size_t left = points_.size() - w * 64;
+            if (hit != (left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1)) return false;
+        }
+        return true;
+    }
+
+    // The literals shared by the live columns the chosen literals agree with
+    // at `depth`, into `ones` and `zeros`; false, early, when they are just
+    // the chosen ones.
+    bool sharedLiterals(unsigned depth, std::uint32_t& ones, std::uint32_t& zeros) const {
+        ones = full_;
+        zeros = full_;
+        const SparseWord* covered = coveredAt(depth);
+        for (std::uint32_t j = 0; j < coveredCounts_[depth]; ++j) {
+            for (std::uint64_t rest = covered[j].bits & live_[covered[j].word]; rest != 0; rest &= rest - 1) {
+                const std::size_t c =
+                    std::size_t{covered[j].word} * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                ones &= columnOnes_[c];
+                zeros &= columnZeros_[c];
+                if ((ones & ~plain_) == 0 && (zeros & ~negated_) == 0) return false;
+            }
+        }
+        return true;
+    }
+
+    // How many live columns the chosen literals at `depth` agree with, counted
+    // up to two, and one of them.
+    std::size_t liveMembers(unsigned depth, std::size_t& member) const {
+        const SparseWord* covered = coveredAt(depth);
+        std::size_t members = 0;
+        for (std::uint32_t j = 0; j < coveredCounts_[depth] && members < 2; ++j) {
+            const std::uint64_t bits = covered[j].bits & live_[covered[j].word];
+            if (bits == 0) continue;
+            members += (bits & (bits - 1)) != 0 ? 2 : 1;
+            member = std::size_t{covered[j].word} * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+        return members;
+    }
+
+    // Whether the live columns the chosen literals at `depth` agree with, S,
+    // whose shared literals are `ones` and `zeros` and avoid every
+    // configuration, and one more live column share literals that still do.
+    // Such a column keeps each shared literal that alone hits some
+    // configuration.
+    bool extendsBeyond(unsigned depth, std::uint32_t ones, std::uint32_t zeros) {
+        std::size_t member = 0;
+        if (liveMembers(depth, member) == 1) return pairsWithAnother(member);
+        const auto extends = [&](std::size_t c) {
+            return avoidsEveryPoint(ones & columnOnes_[c], zeros & columnZeros_[c]);
+        };
+        // Neighbouring terms are often extended by the same column. The
+        // columns of S are those holding every literal they share.
+        for (const std::uint32_t c : recentExtenders_) {
+            if (c == kNoColumn || ((live_[c / 64] >> (c % 64)) & 1u) == 0) continue;
+            const bool inS = ((ones & ~columnOnes_[c]) | (zeros & ~columnZeros_[c])) == 0;
+            if (!inS && extends(c)) return true;
+        }
+        const TermMasks critical = soleHitters(ones, zeros);
+        std::uint64_t* candidates = candidates_.data();
+        std::copy(live_.begin(), live_.end(), candidates);
+        const auto keepAgreeing = [&](std::uint32_t conditions, bool plain) {
+            for (std::uint32_t rest = conditions; rest != 0; rest &= rest - 1) {
+                const auto condition = static_cast<unsigned>(std::countr_zero(rest));
+                const std::uint64_t* agree =
+                    agree_.data() + (plain ? plainLiteral(condition) : negatedLiteral(condition)) * columnWords_;
+                for (std::size_t w = 0; w < columnWords_; ++w) candidates[w] &= agree[w];
+            }
+        };
+        keepAgreeing(critical.ones, true);
+        keepAgreeing(critical.zeros, false);
+        const SparseWord* covered = coveredAt(depth);
+        for (std::uint32_t j = 0; j < coveredCounts_[depth]; ++j) candidates[covered[j].word] &= ~covered[j].bits;
+        for (std::size_t w = 0; w < columnWords_; ++w) {
+            for (std::uint64_t rest = candidates[w]; rest != 0; rest &= rest - 1) {
+                const std::size_t c = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                if (extends(c)) {
+                    recentExtenders_[nextRecent_++ % recentExtenders_.size()] = static_cast<std::uint32_t>(c);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Whether the live column shares with another live column literals that
+    // avoid every configuration; found once per column.
+    bool pairsWithAnother(std::size_t column) {
+        if (pairs_[column] == Pairing::Unknown) {
+            pairs_[column] = Pairing::Alone;
+            for (std::size_t c = 0; c < columnOnes_.size(); ++c) {
+                if (c == column || ((live_[c / 64] >> (c % 64)) & 1u) == 0) continue;
+                const std::uint32_t same = full_ & ~(columnOnes_[column] ^ columnOnes_[c]);
+                if (avoidsEveryPoint(columnOnes_[column] & same, columnZeros_[column] & same)) {
+                    pairs_[column] = Pairing::Paired;
+                    break;
+                }
+            }
+        }
+        return pairs_[column] == Pairing::Paired;
+    }
+
+    // The literals among `ones` and `zeros` that are the only one of them to
+    // hit some configuration: counted per configuration, once and twice.
+    TermMasks soleHitters(std::uint32_t ones, std::uint32_t zeros) {
+        std::uint64_t* once = once_.data();
+        std::uint64_t* twice = twice_.data();
+        std::fill(once, once + words_, 0);
+        std::fill(twice, twice + words_, 0);
+        const auto forEachLiteral = [&](auto&& visit) {
+            for (std::uint32_t rest = ones; rest != 0; rest &= rest - 1) {
+                const auto condition = static_cast<unsigned>(std::countr_zero(rest));
+                visit(hitsOf(plainLiteral(condition)), true, condition);
+            }
+            for (std::uint32_t rest = zeros; rest != 0; rest &= rest - 1) {
+                const auto condition = static_cast<unsigned>(std::countr_zero(rest));
+                visit(hitsOf(negatedLiteral(condition)), false, condition);
+            }
+        };
+        forEachLiteral([&](const std::uint64_t* hits, bool, unsigned) {
+            for (std::size_t w = 0; w < words_; ++w) {
+                twice[w] |= once[w] & hits[w];
+                once[w] |= hits[w];
+            }
+        });
+        for (std::size_t w = 0; w < words_; ++w) once[w] &= ~twice[w];
+        TermMasks sole;
+        forEachLiteral([&](const std::uint64_t* hits, bool plain, unsigned condition) {
+            std::uint64_t any = 0;
+            for (std::size_t w = 0; w < words_; ++w) any |= once[w] & hits[w];
+            if (any != 0) (plain ? sole.ones : sole.zeros) |= 1u << condition;
+        });
+        return sole;
+    }
 
     void search(unsigned depth) {
         if (live_.empty() || restricted_ || uncoveredCounts_[depth] == 0) {
@@ -377,7 +544,13 @@ private:
         }
         const std::uint32_t plain = candidatePlain_;
         const std::uint32_t negated = candidateNegated_;
-        restricted_ = restrictToShared(depth);
+        restricted_ = restrictToShared(depth, restrictedOnes_, restrictedZeros_);
+        restrictedDepth_ = depth;
+        restrictedVerdict_ = Verdict::Unknown;
+        // With one live column the test costs nothing once made: made at once.
+        std::size_t member = 0;
+        if (restricted_ && liveMembers(depth, member) == 1)
+            restrictedVerdict_ = pairsWithAnother(member) ? Verdict::Removed : Verdict::Kept;
         branch(depth);
         restricted_ = false;
         candidatePlain_ = plain;
@@ -385,30 +558,24 @@ private:
     }
 
     // Keeps only the candidates among the literals the live columns at
-    // `depth` share, when those make a term that avoids every configuration;
-    // true when it does.
-    bool restrictToShared(unsigned depth) {
-        std::uint32_t ones = full_;
-        std::uint32_t zeros = full_;
-        const SparseWord* covered = coveredAt(depth);
-        for (std::uint32_t j = 0; j < coveredCounts_[depth]; ++j) {
-            for (std::uint64_t rest = covered[j].bits & live_[covered[j].word]; rest != 0; rest &= rest - 1) {
-                const std::size_t c = std::size_t{covered[j].word} * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-                ones &= columnOnes_[c];
-                zeros &= columnZeros_[c];
-                // The chosen literals leave configurations to hit.
-                if ((ones & ~plain_) == 0 && (zeros & ~negated_) == 0) return false;
-            }
-        }
+    // `depth` share, `ones` and `zeros`, when those make a term that avoids
+    // every configuration; true when it does.
+    bool restrictToShared(unsigned depth, std::uint32_t& ones, std::uint32_t& zeros) {
+        // Otherwise the chosen literals leave configurations to hit.
+        if (!sharedLiterals(depth, ones, zeros)) return false;
         const std::uint32_t extraOnes = ones & ~plain_;
         const std::uint32_t extraZeros = zeros & ~negated_;
+        const std::uint64_t* rows[64];
+        unsigned count = 0;
+        for (std::uint32_t rest = extraOnes; rest != 0; rest &= rest - 1)
+            rows[count++] = hitsOf(plainLiteral(static_cast<unsigned>(std::countr_zero(rest))));
+        for (std::uint32_t rest = extraZeros; rest != 0; rest &= rest - 1)
+            rows[count++] = hitsOf(negatedLiteral(static_cast<unsigned>(std::countr_zero(rest))));
         const SparseWord* uncovered = uncoveredAt(depth);
         for (std::uint32_t j = 0; j < uncoveredCounts_[depth]; ++j) {
-            for (std::uint64_t rest = uncovered[j].bits; rest != 0; rest &= rest - 1) {
-                const std::uint32_t point =
-                    points_[std::size_t{uncovered[j].word} * 64 + static_cast<std::size_t>(std::countr_zero(rest))];
-                if (((~point & extraOnes) | (point & extraZeros)) == 0) return false;
-            }
+            std::uint64_t hit = 0;
+            for (unsigned k = 0; k < count; ++k) hit |= rows[k][uncovered[j].word];
+            if ((uncovered[j].bits & ~hit) != 0) return false;
         }
         candidatePlain_ &= ones;
         candidateNegated_ &= zeros;
@@ -416,6 +583,8 @@ private:
     }
 
     void branch(unsigned depth) {
+        // Every term below a restricted branch covers the same live columns.
+        if (restricted_ && restrictedVerdict_ == Verdict::Removed) return;
         if (progress_ != nullptr)
             progress_->tick([this] { return "prime implicants: " + progressCount(primes_.size()) + " found so far"; });
         const std::uint32_t freeConditions = full_ & ~(plain_ | negated_);
@@ -426,6 +595,23 @@ private:
                                         candidatePlain_ & freeConditions, candidateNegated_ & freeConditions,
                                         &bestPoint);
         if (best < 0) {
+            if (!live_.empty()) {
+                // Below a restricted branch every term covers the same live
+                // columns: they are tested once, at the first term.
+                if (restricted_) {
+                    if (restrictedVerdict_ == Verdict::Unknown)
+                        restrictedVerdict_ = extendsBeyond(restrictedDepth_, restrictedOnes_, restrictedZeros_)
+                                                 ? Verdict::Removed
+                                                 : Verdict::Kept;
+                    if (restrictedVerdict_ == Verdict::Removed) return;
+                } else {
+                    // A term whose literals are all its live columns share is
+                    // kept: a term covering more would hold it.
+                    std::uint32_t ones = 0;
+                    std::uint32_t zeros = 0;
+                    if (sharedLiterals(depth, ones, zeros) && extendsBeyond(depth, ones, zeros)) return;
+                }
+            }
             primes_.push_back({plain_, negated_});
             if (pruning_) recordCovers(depth);
             if ((primes_.size() & 0xFFFF) == 0 &&
@@ -539,6 +725,23 @@ private:
     std::vector<std::uint32_t> columnOnes_;
     std::vector<std::uint32_t> columnZeros_;
     bool restricted_ = false;  // the candidates are held to shared literals above
+    // Where they were, to those literals, and whether row dominance removes the terms below.
+    enum class Verdict : std::uint8_t { Unknown, Kept, Removed };
+    unsigned restrictedDepth_ = 0;
+    std::uint32_t restrictedOnes_ = 0;
+    std::uint32_t restrictedZeros_ = 0;
+    Verdict restrictedVerdict_ = Verdict::Unknown;
+    // Given the live columns: per column, whether it pairs with another (see
+    // pairsWithAnother); room for the columns that might extend a set, and
+    // for counting the literals that hit each configuration.
+    enum class Pairing : std::uint8_t { Unknown, Alone, Paired };
+    std::vector<Pairing> pairs_;
+    std::vector<std::uint64_t> candidates_;
+    std::vector<std::uint64_t> once_;
+    std::vector<std::uint64_t> twice_;
+    static constexpr std::uint32_t kNoColumn = ~std::uint32_t{0};
+    std::array<std::uint32_t, 8> recentExtenders_;
+    std::size_t nextRecent_ = 0;
     // Per depth, as the words holding any: the columns every chosen literal
     // holds in, and the points no chosen literal hits.
     std::vector<SparseWord> covered_;
@@ -671,14 +874,18 @@ MinimiserOutput directSearch(unsigned n, std::vector<std::uint32_t> points, cons
     std::optional<FirstPassPlan> plan;
     if (columns != nullptr && search.input.skipDominatedPrimes) {
         if (!search.budget.fits(baseBytes + 2 * points.size() * sizeof(std::uint32_t))) throw BudgetExceeded{};
-        plan = planFirstPass(n, points, *columns);
+        plan = planFirstPass(n, points, *columns, search.progress);
     }
-    const bool anyLive = plan && std::any_of(plan->live.begin(), plan->live.end(), [](std::uint8_t l) { return l != 0; });
+    const bool anyLive =
+        plan && std::any_of(plan->live.begin(), plan->live.end(), [](std::uint8_t live) { return live != 0; });
     MinimiserOutput found;
+    // With no live column, row dominance has nothing to remove.
+    bool rowsReduced = true;
     if (!plan || anyLive) {
         Transversals transversals(n, std::move(points), columns, plan ? &plan->live : nullptr, search.budget,
                                   baseBytes, search.progress);
         found = transversals.run();
+        rowsReduced = transversals.keepsOnlyUndominated();
     } else {
         found.coverStart.push_back(0);
     }
@@ -705,6 +912,7 @@ MinimiserOutput directSearch(unsigned n, std::vector<std::uint32_t> points, cons
             pass.selectedRows.push_back(static_cast<std::uint32_t>(at - found.primes.begin()));
         }
         pass.dominatingColumns = std::move(plan->dominating);
+        pass.rowsReduced = rowsReduced;
         found.firstPass = std::move(pass);
     }
     return found;

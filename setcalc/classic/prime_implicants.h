@@ -71,10 +71,12 @@ enum class PrimeSearch {
 
 // The first pass of the chart's reduction, worked out by the search: the rows
 // (positions in `primes`) its essential-row step selects, and the columns its
-// column dominance then settles, each in the order the pass takes them.
+// column dominance then settles, each in the order the pass takes them; and
+// whether the search left out every row its row dominance removes.
 struct ChartFirstPass {
     std::vector<std::uint32_t> selectedRows;
     std::vector<std::uint32_t> dominatingColumns;
+    bool rowsReduced = false;
 };
 
 struct MinimiserOutput {
@@ -88,8 +90,8 @@ struct MinimiserOutput {
     std::vector<std::uint32_t> coverStart;
     std::vector<std::uint32_t> coverColumns;
     // Set when `skipDominatedPrimes` took effect: `primes` then holds the
-    // selected rows of that pass and every prime implicant row dominance
-    // could keep after it, some it removes, and no others.
+    // selected rows of that pass and every prime implicant its row dominance
+    // keeps, with some it removes unless `rowsReduced`, and no others.
     std::optional<ChartFirstPass> firstPass;
 };
 

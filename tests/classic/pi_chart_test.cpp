@@ -243,6 +243,62 @@ TEST(PiChart, RoomForTheChartAloneIsNotEnough) {
 
 // ---- Random charts against the reference
 
+// The terms of the rows of `matrix` that cover some column.
+std::vector<TermMasks> coveringTerms(const std::vector<TermMasks>& terms,
+                                     const std::vector<std::vector<bool>>& matrix) {
+    std::vector<TermMasks> covering;
+    for (std::size_t r = 0; r < matrix.size(); ++r)
+        if (std::find(matrix[r].begin(), matrix[r].end(), true) != matrix[r].end()) covering.push_back(terms[r]);
+    return covering;
+}
+
+struct SkippingCounts {
+    std::size_t selectedFirst = 0;
+    std::size_t dominatingFirst = 0;
+    std::size_t skippedRows = 0;
+};
+
+// The search asked to skip the rows the chart's first pass removes gives
+// fewer rows, no others, and its account of that pass; its chart then ends
+// with the implicants the reference over every covering prime implicant
+// (`matrix`, rows `terms`) ends with, selected or left with the same marks,
+// and the same columns open.
+void expectSkippingEndsAsTheReference(const MinimiserInput& input, const std::vector<std::vector<bool>>& matrix,
+                                      const std::vector<TermMasks>& terms, MemoryBudget& budget,
+                                      SkippingCounts& counts) {
+    ReferenceChart expected(matrix, input.columns.size());
+    expected.reduce();
+    const MinimiserOutput skipping = findPrimeImplicants(input, budget, PrimeSearch::Transversals);
+    ASSERT_EQ(skipping.status, MinimiserStatus::Ok);
+    ASSERT_TRUE(skipping.firstPass.has_value());
+    ASSERT_LE(skipping.primes.size(), terms.size());
+    for (const TermMasks& term : skipping.primes) ASSERT_NE(std::find(terms.begin(), terms.end(), term), terms.end());
+    counts.skippedRows += terms.size() - skipping.primes.size();
+    counts.selectedFirst += skipping.firstPass->selectedRows.size();
+    counts.dominatingFirst += skipping.firstPass->dominatingColumns.size();
+    std::optional<ChartMatrix> skipped = ChartMatrix::fromCovers(skipping.coverStart, skipping.coverColumns,
+                                                                 input.columns, budget, &*skipping.firstPass);
+    ASSERT_TRUE(skipped.has_value());
+    skipped->reduce(nullptr, &skipping.primes);
+    const auto selectionTerms = [](const std::vector<ChartMatrix::Choice>& choices,
+                                   const std::vector<TermMasks>& rowTerms) {
+        std::string text;
+        for (const ChartMatrix::Choice& c : choices)
+            text += std::to_string(rowTerms[c.row].ones) + "/" + std::to_string(rowTerms[c.row].zeros) + ":" +
+                    std::to_string(c.mark) + " ";
+        return text;
+    };
+    ASSERT_EQ(selectionTerms(skipped->automaticSelection(), skipping.primes),
+              selectionTerms(expected.automaticSelection(), terms));
+    std::string openColumns;
+    std::string expectedOpen;
+    for (std::size_t c = 0; c < input.columns.size(); ++c) {
+        openColumns += std::to_string(skipped->coverCount(c)) + " ";
+        expectedOpen += std::to_string(expected.count[c]) + " ";
+    }
+    ASSERT_EQ(openColumns, expectedOpen);
+}
+
 TEST(PiChart, RandomChartsReduceAsThePairwiseLoops) {
     std::mt19937 rng(7091u);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -276,9 +332,7 @@ TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
     std::mt19937 rng(5511u);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int fromCoversChecked = 0;
-    std::size_t selectedFirst = 0;
-    std::size_t dominatingFirst = 0;
-    std::size_t skippedRows = 0;
+    SkippingCounts counts;
     for (int trial = 0; trial < 200; ++trial) {
         const unsigned n = 2 + static_cast<unsigned>(rng() % 7);
         const std::uint32_t full = (1u << n) - 1;
@@ -336,49 +390,57 @@ TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
         ++fromCoversChecked;
 
         // Asked to skip what the first pass removes, the search gives fewer
-        // rows and its account of that pass; the chart then ends with the
-        // same implicants selected, the same left with the same marks, and
-        // the same columns open.
-        std::vector<TermMasks> coveringTerms;
-        for (std::size_t r = 0; r < matrix.size(); ++r)
-            if (std::find(matrix[r].begin(), matrix[r].end(), true) != matrix[r].end())
-                coveringTerms.push_back(primes.primes[r]);
+        // rows and its account of that pass; the chart then ends as before.
         input.skipDominatedPrimes = true;
-        const MinimiserOutput skipping = findPrimeImplicants(input, budget, PrimeSearch::Transversals);
-        ASSERT_EQ(skipping.status, MinimiserStatus::Ok);
-        ASSERT_TRUE(skipping.firstPass.has_value());
-        ASSERT_LE(skipping.primes.size(), coveringTerms.size());
-        skippedRows += coveringTerms.size() - skipping.primes.size();
-        selectedFirst += skipping.firstPass->selectedRows.size();
-        dominatingFirst += skipping.firstPass->dominatingColumns.size();
-        std::optional<ChartMatrix> skipped = ChartMatrix::fromCovers(
-            skipping.coverStart, skipping.coverColumns, columns, budget, &*skipping.firstPass);
-        ASSERT_TRUE(skipped.has_value());
-        skipped->reduce(nullptr, &skipping.primes);
-        const auto selectionTerms = [](const std::vector<ChartMatrix::Choice>& choices,
-                                       const std::vector<TermMasks>& terms) {
-            std::string text;
-            for (const ChartMatrix::Choice& c : choices)
-                text += std::to_string(terms[c.row].ones) + "/" + std::to_string(terms[c.row].zeros) + ":" +
-                        std::to_string(c.mark) + " ";
-            return text;
-        };
-        ASSERT_EQ(selectionTerms(skipped->automaticSelection(), skipping.primes),
-                  selectionTerms(expectedCovering.automaticSelection(), coveringTerms))
-            << "trial " << trial;
-        std::string openColumns;
-        std::string expectedOpen;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            openColumns += std::to_string(skipped->coverCount(c)) + " ";
-            expectedOpen += std::to_string(expectedCovering.count[c]) + " ";
-        }
-        ASSERT_EQ(openColumns, expectedOpen) << "trial " << trial;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        expectSkippingEndsAsTheReference(input, coveringMatrix, coveringTerms(primes.primes, matrix), budget, counts);
+        if (::testing::Test::HasFatalFailure()) return;
     }
     EXPECT_GT(fromCoversChecked, 50);
     // The tables reach each part of the first pass and of the skipping.
-    EXPECT_GT(selectedFirst, 0u);
-    EXPECT_GT(dominatingFirst, 0u);
-    EXPECT_GT(skippedRows, 0u);
+    EXPECT_GT(counts.selectedFirst, 0u);
+    EXPECT_GT(counts.dominatingFirst, 0u);
+    EXPECT_GT(counts.skippedRows, 0u);
+}
+
+TEST(PiChart, SkippingSearchOnLargerTablesEndsAsTheWholeChart) {
+    // Nine and ten conditions, a hundred-odd rows, the remainders true: terms
+    // of several literals, many sharing their columns, as in real tables.
+    std::mt19937 rng(8128u);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    SkippingCounts counts;
+    for (int trial = 0; trial < 24; ++trial) {
+        const unsigned n = 9 + static_cast<unsigned>(trial % 2);
+        const std::uint32_t full = (1u << n) - 1;
+        MinimiserInput input;
+        input.conditions = n;
+        input.remaindersTrue = true;
+        std::vector<TermMasks> columns;
+        for (std::uint32_t c = 0; c <= full; ++c) {
+            if (unit(rng) < 120.0 / (full + 1)) {
+                const bool isTrue = unit(rng) < 0.6;
+                input.rows.push_back({c, full & ~c, 0, isTrue});
+                if (isTrue) columns.push_back({c, full & ~c});
+            }
+        }
+        input.onlyCoveringPrimes = true;
+        input.columns = columns;
+        MemoryBudget budget(std::size_t{1} << 30);
+        const MinimiserOutput all = findPrimeImplicants(input, budget, PrimeSearch::Transversals);
+        ASSERT_EQ(all.status, MinimiserStatus::Ok);
+        std::vector<std::vector<bool>> matrix;
+        for (const TermMasks& p : all.primes) {
+            std::vector<bool> bits;
+            for (const TermMasks& col : columns)
+                bits.push_back((p.ones & ~col.ones) == 0 && (p.zeros & ~col.zeros) == 0);
+            matrix.push_back(bits);
+        }
+        input.skipDominatedPrimes = true;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        expectSkippingEndsAsTheReference(input, matrix, all.primes, budget, counts);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    EXPECT_GT(counts.skippedRows, 1000u);
 }
 
 }  // namespace
