@@ -11,17 +11,27 @@ constexpr std::size_t kTermTextCapacity = 255;
 
 }  // namespace
 
-std::string termText(CondSet ones, CondSet zeros, const ClassicTable& table) {
-    std::string text;
+namespace {
+
+// Appends the term's text to `text`.
+void appendTermText(std::string& text, CondSet ones, CondSet zeros, const ClassicTable& table) {
+    const std::size_t start = text.size();
     for (std::uint32_t i = 0; i < table.conditions; ++i) {
         const CondSet bit = CondSet{1} << i;
         if (((ones | zeros) & bit) == 0) continue;
-        if (!text.empty()) text += '*';
+        if (text.size() != start) text += '*';
         if ((zeros & bit) != 0 && (ones & bit) == 0) text += '~';
         text += table.conditionName(i);
     }
     // Terms longer than the text capacity are cut, as every term text is.
-    if (text.size() > kTermTextCapacity) text.resize(kTermTextCapacity);
+    if (text.size() - start > kTermTextCapacity) text.resize(start + kTermTextCapacity);
+}
+
+}  // namespace
+
+std::string termText(CondSet ones, CondSet zeros, const ClassicTable& table) {
+    std::string text;
+    appendTermText(text, ones, zeros, table);
     return text;
 }
 
@@ -37,18 +47,27 @@ std::string termPattern(CondSet ones, CondSet zeros, std::uint32_t conditions, c
 void printSolutionList(std::ostream& out, const MinResult& result) {
     const std::string rule(32, '-');
     bool groupOpened = false;
+    // Lists run to hundreds of thousands of terms: written in blocks.
+    constexpr std::size_t kBlock = 1 << 16;
+    std::string text;
+    text.reserve(kBlock + 1024);
     for (auto it = result.implicants.begin(); it != result.implicants.end(); ++it) {
         if (it->selectionMark == kMarkGroupFirst) {
-            if (groupOpened) out << rule << '\n';
-            out << "\n----- One of the Following -----\n";
+            if (groupOpened) text += rule + '\n';
+            text += "\n----- One of the Following -----\n";
             groupOpened = true;
         }
-        out << termText(*it, *result.table);
-        if (std::next(it) != result.implicants.end()) out << '+';
-        out << '\n';
+        appendTermText(text, it->ones, it->zeros, *result.table);
+        if (std::next(it) != result.implicants.end()) text += '+';
+        text += '\n';
+        if (text.size() >= kBlock) {
+            out << text;
+            text.clear();
+        }
     }
-    if (groupOpened) out << rule << '\n';
-    out << '\n';
+    if (groupOpened) text += rule + '\n';
+    text += '\n';
+    out << text;
 }
 
 void printAlgorithmBlock(std::ostream& out, const MinResult& result) {
