@@ -79,7 +79,6 @@ void commandQM(CommandContext& context) {
     std::optional<PiChart> chart;
     result->allPrimes.clear();
     result->allPrimesKnown = false;
-    result->allPrimesInput.reset();
     if (std::optional<MinimiserOutput> found =
             findResultPrimes(*result, out, context.diagnostics, budget, &progress, true)) {
         chart = buildChart(*result, std::move(*found), budget, &progress);

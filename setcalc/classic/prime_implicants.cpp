@@ -392,14 +392,20 @@ private:
         recentExtenders_.fill(kNoColumn);
     }
 
-    // Whether the term of these literals contains none of the points.
-    bool avoidsEveryPoint(std::uint32_t ones, std::uint32_t zeros) const {
-        const std::uint64_t* rows[64];
+    // The points each of these literals hits, into `rows`; returns how many literals.
+    unsigned hitRows(std::uint32_t ones, std::uint32_t zeros, const std::uint64_t* rows[64]) const {
         unsigned count = 0;
         for (std::uint32_t rest = ones; rest != 0; rest &= rest - 1)
             rows[count++] = hitsOf(plainLiteral(static_cast<unsigned>(std::countr_zero(rest))));
         for (std::uint32_t rest = zeros; rest != 0; rest &= rest - 1)
             rows[count++] = hitsOf(negatedLiteral(static_cast<unsigned>(std::countr_zero(rest))));
+        return count;
+    }
+
+    // Whether the term of these literals contains none of the points.
+    bool avoidsEveryPoint(std::uint32_t ones, std::uint32_t zeros) const {
+        const std::uint64_t* rows[64];
+        const unsigned count = hitRows(ones, zeros, rows);
         for (std::size_t w = 0; w < words_; ++w) {
             std::uint64_t hit = 0;
             for (unsigned k = 0; k < count; ++k) hit |= rows[k][w];
@@ -563,14 +569,8 @@ private:
     bool restrictToShared(unsigned depth, std::uint32_t& ones, std::uint32_t& zeros) {
         // Otherwise the chosen literals leave configurations to hit.
         if (!sharedLiterals(depth, ones, zeros)) return false;
-        const std::uint32_t extraOnes = ones & ~plain_;
-        const std::uint32_t extraZeros = zeros & ~negated_;
         const std::uint64_t* rows[64];
-        unsigned count = 0;
-        for (std::uint32_t rest = extraOnes; rest != 0; rest &= rest - 1)
-            rows[count++] = hitsOf(plainLiteral(static_cast<unsigned>(std::countr_zero(rest))));
-        for (std::uint32_t rest = extraZeros; rest != 0; rest &= rest - 1)
-            rows[count++] = hitsOf(negatedLiteral(static_cast<unsigned>(std::countr_zero(rest))));
+        const unsigned count = hitRows(ones & ~plain_, zeros & ~negated_, rows);
         const SparseWord* uncovered = uncoveredAt(depth);
         for (std::uint32_t j = 0; j < uncoveredCounts_[depth]; ++j) {
             std::uint64_t hit = 0;

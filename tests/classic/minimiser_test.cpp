@@ -21,6 +21,18 @@ namespace {
 
 using testing::crispTable;
 
+// Classes the rows of the result's table by outcome and takes the 1 matrix
+// "1" and the remainders in the - matrix. A result holds a cursor into its
+// own list, so it is made in place.
+void makeParsimonious(MinResult& result) {
+    for (ConfigRow& row : result.table->crispRows)
+        row.codeClass = row.cases[kOutcome1] > 0 ? kClass1 : kClass0;
+    result.oneMatrixLetters = "1";
+    result.oneMatrixClasses = 1u << kClass1;
+    result.dontCareMatrixLetters = "L";
+    result.dontCareMatrixClasses = 1u << kClassRemainder;
+}
+
 TEST(ChartSelection, ListHoldsSelectedThenAloneThenGroups) {
     // Six implicants A to F over six columns: A alone covers column 0; B and C
     // cover columns 1 and 2 alike; D, E and F cover columns 3 to 5 in a cycle.
@@ -56,12 +68,8 @@ TEST(Minimiser, TableTooLargeForTheMemoryStopsWithAMessage) {
         std::vector<char> codes(line, line + 20);
         buildCrispRow(*table, codes, line[19] == '1' ? '1' : '0');
     }
-    for (ConfigRow& row : table->crispRows) row.codeClass = row.cases[kOutcome1] > 0 ? kClass1 : kClass0;
     MinResult result(table.get());
-    result.oneMatrixLetters = "1";
-    result.oneMatrixClasses = 1u << kClass1;
-    result.dontCareMatrixLetters = "L";
-    result.dontCareMatrixClasses = 1u << kClassRemainder;
+    makeParsimonious(result);
     PrimeImplicant stale;
     result.addImplicant(stale);
     MemoryBudget budget(256);  // too little for any search over 20 conditions
@@ -98,12 +106,8 @@ TEST(Minimiser, ChartSkipsDominatedPrimesAndEveryPrimeComesBackWhenAsked) {
         for (unsigned i = 0; i < n; ++i) codes.push_back(((x >> i) & 1u) != 0 ? '1' : '0');
         buildCrispRow(*table, codes, isTrue ? '1' : '0');
     }
-    for (ConfigRow& row : table->crispRows) row.codeClass = row.cases[kOutcome1] > 0 ? kClass1 : kClass0;
     MinResult result(table.get());
-    result.oneMatrixLetters = "1";
-    result.oneMatrixClasses = 1u << kClass1;
-    result.dontCareMatrixLetters = "L";
-    result.dontCareMatrixClasses = 1u << kClassRemainder;
+    makeParsimonious(result);
 
     // Every term over the seven conditions: an implicant contains no false
     // configuration, a prime one loses that when any literal is dropped.

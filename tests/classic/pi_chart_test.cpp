@@ -243,6 +243,17 @@ TEST(PiChart, RoomForTheChartAloneIsNotEnough) {
 
 // ---- Random charts against the reference
 
+// Per term, whether it covers each column: a term covers the rows holding all its literals.
+std::vector<std::vector<bool>> coverMatrix(const std::vector<TermMasks>& terms, const std::vector<TermMasks>& columns) {
+    std::vector<std::vector<bool>> matrix;
+    for (const TermMasks& p : terms) {
+        std::vector<bool> bits;
+        for (const TermMasks& col : columns) bits.push_back((p.ones & ~col.ones) == 0 && (p.zeros & ~col.zeros) == 0);
+        matrix.push_back(bits);
+    }
+    return matrix;
+}
+
 // The terms of the rows of `matrix` that cover some column.
 std::vector<TermMasks> coveringTerms(const std::vector<TermMasks>& terms,
                                      const std::vector<std::vector<bool>>& matrix) {
@@ -350,13 +361,7 @@ TEST(PiChart, ChartsOfRandomTablesReduceAsThePairwiseLoops) {
         MemoryBudget budget(std::size_t{1} << 30);
         const MinimiserOutput primes = findPrimeImplicants(input, budget);
         if (primes.status != MinimiserStatus::Ok) continue;
-        std::vector<std::vector<bool>> matrix;
-        for (const TermMasks& p : primes.primes) {
-            std::vector<bool> bits;
-            for (const TermMasks& col : columns)
-                bits.push_back((p.ones & ~col.ones) == 0 && (p.zeros & ~col.zeros) == 0);
-            matrix.push_back(bits);
-        }
+        const std::vector<std::vector<bool>> matrix = coverMatrix(primes.primes, columns);
         ReferenceChart expected(matrix, columns.size());
         expected.reduce();
         // Told the rows are prime implicants, row dominance passes over the
@@ -428,13 +433,7 @@ TEST(PiChart, SkippingSearchOnLargerTablesEndsAsTheWholeChart) {
         MemoryBudget budget(std::size_t{1} << 30);
         const MinimiserOutput all = findPrimeImplicants(input, budget, PrimeSearch::Transversals);
         ASSERT_EQ(all.status, MinimiserStatus::Ok);
-        std::vector<std::vector<bool>> matrix;
-        for (const TermMasks& p : all.primes) {
-            std::vector<bool> bits;
-            for (const TermMasks& col : columns)
-                bits.push_back((p.ones & ~col.ones) == 0 && (p.zeros & ~col.zeros) == 0);
-            matrix.push_back(bits);
-        }
+        const std::vector<std::vector<bool>> matrix = coverMatrix(all.primes, columns);
         input.skipDominatedPrimes = true;
         SCOPED_TRACE("trial " + std::to_string(trial));
         expectSkippingEndsAsTheReference(input, matrix, all.primes, budget, counts);
