@@ -3,10 +3,10 @@
 // `puts` to the terminal are replaced, so a refused command line or data file
 // ends one input instead of the process. The first input line is the command
 // line (words split at blanks, after the data file's name), the rest the data
-// file. A command line and data the front end accepts are then analysed as
-// its main part does, by the setcalc built beside this target (whatever
-// --setcalc says), with every option's report, and written to --output (in
-// the scratch folder: slashes in its name become underscores). Any Tcl error
+// file. A command line and data the front end accepts are then analysed in
+// the steps of its main part, by the setcalc built beside this target
+// (whatever --setcalc says), with every option's report, and written to
+// --output (in the scratch folder: slashes in its name become underscores). Any Tcl error
 // other than the script's own exits is a finding: the user would see a stack
 // trace instead of one line; so is a sanitizer report of setcalc.
 #include <tcl.h>
@@ -24,7 +24,6 @@
 namespace {
 
 Tcl_Interp* interp = nullptr;
-std::string analysisPart;  // the main part from the analysis on
 
 const char kStubs[] =
     "rename exit tcl_exit\n"
@@ -47,12 +46,19 @@ const char kEngineCheck[] =
     "  frontendEngineFailed $message\n"
     "}\n";
 
+// The main part's steps, with this build's setcalc and the output file in
+// the scratch folder.
 const char kRun[] =
     "set options [parseCommandLine $argv]\n"
     "dict set options setcalc $fuzzSetcalc\n"
     "dict set options output [string map {/ _} [dict get $options output]]\n"
+    "if {[dict get $options output] ne {}} {outputTarget [dict get $options output]}\n"
     "set data [readData $options]\n"
-    "expectations $options $data\n";
+    "expectations $options $data\n"
+    "set results [analyse $options $data]\n"
+    "set report [[dict get $options report]Report $options $data $results]\n"
+    "cleanUp\n"
+    "writeReport $options $report\n";
 
 }  // namespace
 
@@ -69,13 +75,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     text << file.rdbuf();
     const std::string script = text.str();
     const std::size_t main = script.find("# --- main ---");
-    const std::size_t analysis = script.find("set results [analyse", main);
-    if (main == std::string::npos || analysis == std::string::npos || Tcl_Eval(interp, kStubs) != TCL_OK ||
+    if (main == std::string::npos || Tcl_Eval(interp, kStubs) != TCL_OK ||
         Tcl_Eval(interp, script.substr(0, main).c_str()) != TCL_OK || Tcl_Eval(interp, kEngineCheck) != TCL_OK) {
         std::fprintf(stderr, "cannot load %s: %s\n", SETCALC_ANALYSE_SCRIPT, Tcl_GetStringResult(interp));
         std::abort();
     }
-    analysisPart = script.substr(analysis);
     Tcl_SetVar(interp, "fuzzSetcalc", SETCALC_BINARY, TCL_GLOBAL_ONLY);
     setcalc::fuzz::enterScratchFolder();
     return 0;
@@ -96,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     Tcl_SetVar2Ex(interp, "argv", nullptr, argv, TCL_GLOBAL_ONLY);
-    int status = Tcl_Eval(interp, kRun);
-    if (status == TCL_OK) status = Tcl_Eval(interp, analysisPart.c_str());
+    const int status = Tcl_Eval(interp, kRun);
     if (status != TCL_OK) {
         const char* code = Tcl_GetVar2(interp, "errorCode", nullptr, TCL_GLOBAL_ONLY);
         if (code == nullptr || std::string(code).rfind("FRONTEND_EXIT", 0) != 0) {

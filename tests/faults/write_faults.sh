@@ -190,6 +190,12 @@ rm -f "$work"/session.*
 spread=6
 check analyse-output out.txt "cannot write" \
   "$tclsh" "$analyse" "$example" --outcome SURVIVAL --conditions URBAN,LITERATE --output out.txt --setcalc "$setcalc"
+# A target name as long as a name may be (255 bytes): the file beside it
+# must have a name the system takes, and go again when the write fails.
+spread=3
+long=$(printf 'n%.0s' {1..251}).txt
+check analyse-output-long-name "$long" "cannot write" \
+  "$tclsh" "$analyse" "$example" --outcome SURVIVAL --conditions URBAN,LITERATE --output "$long" --setcalc "$setcalc"
 
 echo "$runs runs with a failing write, $failures failures"
 [ "$failures" -eq 0 ]

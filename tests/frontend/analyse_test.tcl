@@ -10,6 +10,10 @@ lassign $argv analyse setcalc
 set failures 0
 set work [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] analyse-test-[pid]]
 file mkdir $work
+# The temporary files of every run go here, which must be empty at the end.
+set runTemp [file join $work tmp]
+file mkdir $runTemp
+set env(TMPDIR) $runTemp
 
 proc check {what ok {detail ""}} {
     if {!$ok} {
@@ -27,16 +31,36 @@ proc writeFile {name text} {
     return $path
 }
 
+# A file of the bytes given, whatever their encoding.
+proc writeBytes {name bytes} {
+    set path [file join $::work $name]
+    set out [open $path wb]
+    puts -nonewline $out $bytes
+    close $out
+    return $path
+}
+
 # Runs setcalc-analyse; returns {status stdout stderr}.
 proc run {args} {
+    return [runWith $::setcalc {*}$args]
+}
+
+# Runs setcalc-analyse with the engine given; returns {status stdout stderr}.
+proc runWith {engine args} {
     set outFile [file join $::work stdout]
     set errFile [file join $::work stderr]
     set status 0
-    if {[catch {exec [info nameofexecutable] $::analyse {*}$args --setcalc $::setcalc > $outFile 2> $errFile} message options]} {
+    if {[catch {exec [info nameofexecutable] $::analyse {*}$args --setcalc $engine > $outFile 2> $errFile} message options]} {
         set code [lindex [dict get $options -errorcode] 0]
         set status [expr {$code eq "CHILDSTATUS" ? [lindex [dict get $options -errorcode] 2] : -1}]
     }
     return [list $status [readFile $outFile] [readFile $errFile]]
+}
+
+# Whether `err` is one line of setcalc-analyse matching `pattern`.
+proc oneLine {err pattern} {
+    set lines [split [string trimright $err \n] \n]
+    return [expr {[llength $lines] == 1 && [regexp "^setcalc-analyse: (?:$pattern)" [lindex $lines 0]]}]
 }
 
 proc readFile {path} {
@@ -517,6 +541,101 @@ if {$report ne {}} {
 lassign [run $fuzzy --outcome Z --coincidence --conditions P,Q] status out err
 check "coincidence in the text report" [expr {$status == 0 && [regexp {\nSet coincidence\n +sets +coincidence\n +Z, P, Q +0\.[0-9]+\n} $out]}] "($err)\n$out"
 
+# --- numbers, line ends and names ----------------------------------------------------
+
+# The cases a JSON truth table counts.
+proc tableCases {report} {
+    set n 0
+    foreach row [dict get $report truth_table] {
+        incr n [dict get $row n]
+    }
+    return $n
+}
+
+# Numbers are decimal: 0099 is 99, the missing value, which setcalc drops
+# too; 01 is one. Every configuration with a case is kept (--freq 1), so the
+# truth table counts exactly the cases analysed: 4 of 5.
+set decimals [writeFile decimals.csv "name,A,B,Y\na,1,0,1\nb,01,1,1\nc,0,1,0\nd,0,0,0\ne,1,0,0099\n"]
+set report [runJson $decimals --outcome Y]
+if {$report ne {}} {
+    check "0099 is missing" [expr {[dict get $report cases] == 5 && [dict get $report cases_analysed] == 4}] \
+        "([dict get $report cases_analysed] analysed of [dict get $report cases])"
+    check "0099 is missing: the truth table counts the cases analysed" [expr {[tableCases $report] == 4}] "([tableCases $report])"
+    check "01 is one: crisp data" [expr {[dict get $report type] eq "crisp"}]
+}
+
+# A number written with 2,100 characters is the number it says (1): setcalc
+# reads lines of at most 2046 characters and would drop the case.
+set longOne "1.[string repeat 0 2098]"
+set longNumbers [writeFile long-numbers.csv "name,A,B,Y\na,$longOne,0,1\nb,1,1,1\nc,0,1,0\n"]
+set report [runJson $longNumbers --outcome Y]
+if {$report ne {}} {
+    check "long number: cases" [expr {[dict get $report cases_analysed] == 3 && [tableCases $report] == 3}] \
+        "([dict get $report cases_analysed] analysed, [tableCases $report] in the truth table)"
+    set configs [lmap row [dict get $report truth_table] {list [dict get $row config] [dict get $row n] [dict get $row outcome]}]
+    check "long number: rows" [expr {[lsort $configs] eq {{01 1 0} {10 1 1} {11 1 1}}}] "($configs)"
+}
+
+# CR alone ends lines as LF and CRLF do: the crisp data again.
+set crispCr [writeFile crisp-cr.csv [string map {\n \r} [readFile $crisp]]]
+set report [runJson $crispCr --outcome Y --conditions A,B,C]
+if {$report ne {}} {
+    check "CR line ends: cases" [expr {[dict get $report cases] == 10 && [dict get $report cases_analysed] == 8}]
+    check "CR line ends: conditions" [expr {[dict get $report conditions] eq {A B C}}] "([dict get $report conditions])"
+    checkSolution "CR line ends" $report complex $crispCases Y {A*B A*C}
+}
+
+# Case names with a line break and a tab stay on their line in the text and
+# markdown reports (as \n and \t); JSON keeps them as they are, and a
+# character beyond the 16-bit range passes whole.
+set smile [encoding convertfrom utf-8 "smile \xf0\x9f\x98\x80"]
+set names [writeBytes names.csv [encoding convertto utf-8 "name,A,Y\n\"Jones\nK.\",1,1\n\"Tab\there\",1,1\n$smile,1,1\nplain,0,0\n"]]
+set escaped "Jones\\nK. (1, 1), Tab\\there (1, 1), $smile (1, 1)"
+lassign [run $names --outcome Y] status text err
+check "names with line breaks: text status" [expr {$status == 0}] "($err)"
+check "names with line breaks: text" [expr {[string first "    A: $escaped\n" $text] >= 0 && ![regexp {\nK\.} $text]}] "\n$text"
+lassign [run $names --outcome Y --report markdown] status text err
+set rows [lsearch -all -inline -glob [split $text \n] |*]
+check "names with line breaks: markdown" [expr {$status == 0 && [string first $escaped $text] >= 0
+                                              && [lsearch -not -glob $rows *|] < 0 && ![regexp {\nK\.} $text]}] "($err)\n$text"
+set report [runJson $names --outcome Y]
+if {$report ne {}} {
+    set cases [dict get [lindex [dict get $report solutions complex terms] 0] cases]
+    check "names with line breaks: JSON" [expr {$cases eq [list "Jones\nK." "Tab\there" $smile]}] "($cases)"
+}
+
+# An undefined ratio: no case is in A*B, so its consistency as a subset is
+# 0/0, null in JSON and "n/a" in text and markdown; its coverage is 0/2.
+set undefined [writeFile undefined.csv "name,A,B,Y\na,1,0,1\nb,0,1,1\nc,0,0,0\nd,1,0,0\n"]
+set report [runJson $undefined --outcome Y --subsuper]
+if {$report ne {}} {
+    set row [lsearch -inline -exact -index 1 [dict get $report subsuper] A*B]
+    check "undefined ratio: JSON" [expr {$row ne {} && [dict get $row consistency] eq "null" && [dict get $row coverage] == 0}] "($row)"
+}
+lassign [run $undefined --outcome Y --subsuper] status text err
+check "undefined ratio: text" [expr {$status == 0 && [regexp {\n +A\*B +n/a +0\.000000 } $text] && ![regexp -nocase nan $text]}] "($err)\n$text"
+lassign [run $undefined --outcome Y --subsuper --report markdown] status text err
+check "undefined ratio: markdown" [expr {$status == 0 && [string first "| `A*B` | n/a | 0.000000 |" $text] >= 0
+                                        && ![regexp -nocase nan $text]}] "($err)\n$text"
+
+# Names are texts, also where they read as numbers (010 would be octal 8,
+# 1e0 would be 1.0). Only 007's configuration (010 present, 1e0 absent)
+# shows Y; x's opposite one does not; the other two have no case.
+set numericNames [writeFile numeric-names.csv "name,010,1e0,Y\n007,1,0,1\nx,0,1,0\n"]
+set report [runJson $numericNames --outcome Y --conditions 010,~1e0 --expect 010=1]
+if {$report ne {}} {
+    check "numeric names: conditions" [expr {[dict get $report conditions] eq {010 ~1e0}}] "([dict get $report conditions])"
+    set terms [dict get $report solutions complex terms]
+    check "numeric names: term and case" [expr {[llength $terms] == 1 && [dict get [lindex $terms 0] term] eq "010*~1e0"
+                                                && [dict get [lindex $terms 0] cases] eq {007}}] "($terms)"
+}
+
+# A column whose name begins with ~ may stay in the file unused.
+set report [runJson [writeFile tilde-unused.csv "name,~A,B,Y\nx,1,0,1\ny,0,1,0\n"] --outcome Y --conditions B]
+if {$report ne {}} {
+    check "unused column named ~A" [expr {[dict get $report conditions] eq {B}}]
+}
+
 # --- bad input: one line, status 1 ---------------------------------------------------
 
 set ragged [writeFile ragged.csv "name,A,Y\nx,1,1\ny,1\n"]
@@ -532,6 +651,23 @@ set long [writeFile long.csv ""]
 set out [open $long a]
 chan truncate $out [expr {(16 << 20) + 1}]
 close $out
+# Numbers are decimal: 09, 08 and 0099 are nine, eight and 99 (missing), not
+# octal numbers that Tcl cannot read.
+set nine [writeFile nine.csv "name,A,Y\nx,1,1\ny,09,0\n"]
+set eight [writeFile eight.csv "name,A,Y\nx,08,1\ny,1,0\n"]
+# A typo in a first column named as a condition is a value, not a case name.
+set typo [writeFile typo.csv "A,B,Y\n1,0,1\nl,1,0\n"]
+# Old Mac line ends (CR alone): the third line holds the bad value.
+set rangeCr [writeFile range-cr.csv "name,A,Y\rx,1,1\ry,1.5,0\r"]
+# Bytes that are not UTF-8: a Latin-1 letter, an encoded surrogate, an
+# overlong slash.
+set latin1 [writeBytes latin1.csv "name,A,Y\nx,1,1\nCaf\xe9,1,0\n"]
+set surrogate [writeBytes surrogate.csv "name,A,Y\n\xed\xa0\x80,1,1\ny,1,0\n"]
+set overlong [writeBytes overlong.csv "name,A,Y\nx,1,1\ny,0,0\n\xc0\xaf,1,0\n"]
+# Column names a formula cannot show: one reads as a negation, one holds a
+# line break.
+set tilde [writeFile tilde.csv "name,~A,B,Y\nx,1,0,1\ny,0,1,0\n"]
+set breakName [writeFile break-name.csv "name,\"A\nB\",Y\nx,1,1\ny,0,0\n"]
 foreach {name arguments pattern} [list \
     "file that does not exist" [list [file join $work nofile.csv] --outcome Y] {cannot read .*nofile\.csv} \
     "missing outcome column" [list $crisp --outcome W] {no column named "W"} \
@@ -546,6 +682,17 @@ foreach {name arguments pattern} [list \
     "endless random bytes" [list /dev/urandom --outcome Y] {/dev/urandom holds more than 16 MiB} \
     "endless pipe" [list $endless --outcome Y] {endless\.fifo holds more than 16 MiB} \
     "file one byte too long" [list $long --outcome Y] {long\.csv holds more than 16 MiB} \
+    "data file that is a folder" [list $work --outcome Y] {cannot read .*: it is a folder$} \
+    "09 is nine" [list $nine --outcome Y] {line 3: column "A" holds 09, outside \[0, 1\]} \
+    "08 is eight" [list $eight --outcome Y] {line 2: column "A" holds 08, outside \[0, 1\]} \
+    "typo in a first column named as a condition" [list $typo --outcome Y --conditions A,B] {line 3: column "A" is not numeric \("l"\)} \
+    "typo in a first column named as the outcome" [list $typo --outcome A --conditions B,Y] {line 3: column "A" is not numeric \("l"\)} \
+    "CR line ends: line numbers" [list $rangeCr --outcome Y] {line 3: column "A" holds 1\.5, outside \[0, 1\]} \
+    "Latin-1 byte" [list $latin1 --outcome Y] {latin1\.csv line 3 is not UTF-8} \
+    "encoded surrogate" [list $surrogate --outcome Y] {surrogate\.csv line 2 is not UTF-8} \
+    "overlong UTF-8 form" [list $overlong --outcome Y] {overlong\.csv line 4 is not UTF-8} \
+    "column name beginning with ~" [list $tilde --outcome Y] {column "~A" cannot be analysed: a name beginning with "~" reads as a negation} \
+    "column name with a line break" [list $breakName --outcome Y] {column "A\\nB" cannot be analysed} \
 ] {
     lassign [run {*}$arguments] status out err
     set lines [split [string trimright $err \n] \n]
@@ -573,7 +720,12 @@ foreach {name arguments} [list \
     "unknown option" [list $crisp --outcome Y --colour] \
     "unknown report" [list $crisp --outcome Y --report xml] \
     "bad frequency" [list $crisp --outcome Y --freq many] \
+    "frequency 0" [list $crisp --outcome Y --freq 0] \
+    "frequency 00" [list $crisp --outcome Y --freq 00] \
+    "frequency beyond any count of cases" [list $crisp --outcome Y --freq 12345678901234567890] \
     "bad consistency" [list $crisp --outcome Y --consistency 1.5] \
+    "consistency 08 is eight" [list $crisp --outcome Y --consistency 08] \
+    "consistency 09 is nine" [list $crisp --outcome Y --consistency 09] \
     "bad expectation" [list $crisp --outcome Y --expect A=yes] \
     "expectation on no condition" [list $crisp --outcome Y --expect Q=1] \
 ] {
@@ -592,6 +744,98 @@ check "--output" [expr {$status == 0 && $out eq "" && [file exists $target]
 # A name the system refuses: one line, status 1, no stack trace.
 lassign [run $crisp --outcome Y --output [file join $work [string repeat n 300]]] status out err
 check "--output name too long" [expr {$status == 1 && [regexp {^setcalc-analyse: cannot write [^\n]*name too long\n$} $err]}] "(status $status, $err)"
+
+# A symbolic link is followed: the file it names gets the report and the
+# link stays; an existing file keeps its permissions.
+set outDir [file join $work out]
+file mkdir [file join $outDir sub]
+set real [writeFile out/real.json "old\n"]
+file attributes $real -permissions 0640
+exec ln -s real.json [file join $outDir link.json]
+exec ln -s link.json [file join $outDir chain.json]
+exec ln -s ../real2.json [file join $outDir sub up.json]
+exec ln -s new.json [file join $outDir dangling.json]
+foreach {link file} {link.json real.json chain.json real.json sub/up.json real2.json dangling.json new.json} {
+    set path [file join $outDir $file]
+    if {[file exists $path]} {
+        writeFile out/$file "old\n"
+    }
+    lassign [run $crisp --outcome Y --report json --output [file join $outDir $link]] status out err
+    check "--output $link: status" [expr {$status == 0 && $err eq ""}] "(status $status, $err)"
+    check "--output $link: still a link" [expr {[file type [file join $outDir $link]] eq "link"}]
+    check "--output $link: $file holds the report" [expr {[file exists $path] && ![catch {json::json2dict [readFile $path]}]}]
+}
+check "--output through a link: permissions kept" [expr {[file attributes $real -permissions] == 0640}] \
+    "([file attributes $real -permissions])"
+
+# A FIFO, or a device where this user may make one, is refused rather than
+# replaced by a file.
+exec mkfifo [file join $outDir fifo]
+set specials {fifo fifo}
+if {[catch {exec mknod [file join $outDir device] c 1 3}]} {
+    puts "skipped: --output to a device (this user cannot make one)"
+} else {
+    lappend specials device characterSpecial
+}
+foreach {name type} $specials {
+    lassign [run $crisp --outcome Y --output [file join $outDir $name]] status out err
+    check "--output $name: refused" [expr {$status == 1 && [oneLine $err {cannot write .*: not a regular file$}]}] "(status $status, $err)"
+    check "--output $name: still a $type" [expr {[file type [file join $outDir $name]] eq $type}]
+}
+
+# A name as long as a name may be (255 bytes) is written.
+set longName [file join $outDir [string repeat n 250].json]
+lassign [run $crisp --outcome Y --report json --output $longName] status out err
+check "--output with a long name" [expr {$status == 0 && [file exists $longName]
+                                         && ![catch {json::json2dict [readFile $longName]}]}] "(status $status, $err)"
+set left [glob -nocomplain -tails -directory $outDir -types hidden *]
+check "--output: no temporary file beside the targets" [expr {[lsearch -all -inline -not -regexp $left {^\.\.?$}] eq {}}] "($left)"
+
+# --- what the user sees when something outside fails ---------------------------------
+
+# setcalc ending early: at once; after one line, with a message; after its
+# first reply, its input closed first, so that the next line sent finds no
+# reader ("broken pipe").
+set dying [writeFile dying.sh "#!/bin/sh\nread line\necho 'setcalc: simulated failure' >&2\nexit 3\n"]
+set closing [writeFile closing.sh [join {
+    {#!/bin/sh}
+    {while read -r line; do [ "$line" = ENDOFDATA ] && break; done}
+    {exec <&-}
+    {echo 'setcalc: input closed' >&2}
+    {printf 'ENDOFDATA\nSTANDARD\n'}
+} \n]\n]
+file attributes $dying -permissions 0755
+file attributes $closing -permissions 0755
+foreach {name engine pattern} [list \
+    "setcalc that ends at once" /bin/true {setcalc ended before } \
+    "setcalc that fails after a line" $dying {setcalc ended before .*\(setcalc: simulated failure\)$} \
+    "setcalc that stops reading" $closing {setcalc ended before it read all of its input \(setcalc: input closed\)$} \
+] {
+    lassign [runWith $engine $crisp --outcome Y] status out err
+    check "$name: status 1, one line" [expr {$status == 1 && [oneLine $err $pattern]}] "(status $status, $err)"
+    check "$name: no report" [expr {$out eq ""}]
+}
+
+# A standard output that takes nothing (full), or none at all (closed).
+set errFile [file join $work stderr]
+set status 0
+if {[catch {exec [info nameofexecutable] $analyse $crisp --outcome Y --setcalc $setcalc > /dev/full 2> $errFile} message options]} {
+    set status [lindex [dict get $options -errorcode] 2]
+}
+set err [readFile $errFile]
+check "standard output full" [expr {$status == 1 && [oneLine $err {cannot write the report to standard output: no space left on device$}]}] \
+    "(status $status, $err)"
+# Run as a program: a closed standard output is seen before tclsh starts.
+set status 0
+if {[catch {exec sh -c {exec "$0" "$@" >&-} $analyse $crisp --outcome Y --setcalc $setcalc 2> $errFile} message options]} {
+    set status [lindex [dict get $options -errorcode] 2]
+}
+set err [readFile $errFile]
+check "standard output closed" [expr {$status == 1 && [oneLine $err {standard output is closed}]}] "(status $status, $err)"
+
+# Every run above removed its temporary files, whichever way it ended.
+set left [glob -nocomplain -tails -directory $runTemp * .*]
+check "no temporary file left behind" [expr {[lsearch -all -inline -not -regexp $left {^\.\.?$}] eq {}}] "($left)"
 
 file delete -force $work
 if {$failures > 0} {
