@@ -1,6 +1,8 @@
 # Runs setcalc-analyse on small CSV files written here and checks its reports
 # against solutions minimised by hand and measures computed here, and its
-# one-line messages and exit status for bad input and bad command lines.
+# one-line messages and exit status for bad input, bad command lines, a
+# failing setcalc and a standard output that takes nothing; no run may leave
+# a temporary file behind.
 #
 # usage: tclsh tests/frontend/analyse_test.tcl PATH-TO-SETCALC-ANALYSE PATH-TO-SETCALC
 
@@ -561,7 +563,7 @@ if {$report ne {}} {
     check "0099 is missing" [expr {[dict get $report cases] == 5 && [dict get $report cases_analysed] == 4}] \
         "([dict get $report cases_analysed] analysed of [dict get $report cases])"
     check "0099 is missing: the truth table counts the cases analysed" [expr {[tableCases $report] == 4}] "([tableCases $report])"
-    check "01 is one: crisp data" [expr {[dict get $report type] eq "crisp"}]
+    check "01 is one and 0099 missing: the data are crisp" [expr {[dict get $report type] eq "crisp"}]
 }
 
 # A number written with 2,100 characters is the number it says (1): setcalc
