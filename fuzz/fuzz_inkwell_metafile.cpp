@@ -1,9 +1,9 @@
 // Inkwell's metafile reader and player: the input is a metafile file, loaded
-// as the PrintMetaFile command loads it (enhanced, then plain with or without the
-// placeable header) and played onto a small image surface as a printed page
-// is; what the loader refuses is played as well. A damaged file may draw less, but the drawing context must come back
-// as it was given: still usable, with its own transformation, so that the
-// rest of the page prints.
+// as the PrintMetaFile command loads it (enhanced, then plain with or without
+// the placeable header) and played onto a small image surface as a printed
+// page is; what the loader refuses is played as well. A damaged file may draw
+// less, but the drawing context must come back as it was given: still
+// usable, with its own transformation, so that the rest of the page prints.
 #include <cairo.h>
 
 #include <cmath>
