@@ -201,7 +201,8 @@ int PrintWindowCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     int posY = static_cast<int>(options.position[1] * static_cast<float>(static_cast<int>(m.dpiY)));
     // The picture is as wide as the line less posX: a position that leaves
     // none would print nothing.
-    if (job.FirstLineRect().right - job.FirstLineRect().left - posX < 1) {
+    const Rect first = job.FirstLineRect();
+    if (first.right - first.left - posX < 1) {
       char text[64];
       std::snprintf(text, sizeof text, "%g,%g", static_cast<double>(options.position[0]),
                     static_cast<double>(options.position[1]));

@@ -52,7 +52,7 @@ std::optional<std::string> ReadNumberList(std::string_view option, std::string_v
   return std::nullopt;
 }
 
-// Enlargements beyond this make one canvas pixel larger than any page.
+// Enlargements beyond this leave a speck of the canvas on each page.
 constexpr double kMaxScale = 1000;
 
 bool ExtensionIsEmf(std::string_view file) {
