@@ -1,9 +1,9 @@
 // Inkwell's metafile reader and player: the input is a metafile file, loaded
-// as the MetaFile command loads it (enhanced, then plain with or without the
-// placeable header) and played onto a small image surface as a printed page
-// is. A damaged file may draw less, but the drawing context must come back
-// as it was given: still usable, with its own transformation, so that the
-// rest of the page prints.
+// as the PrintMetaFile command loads it (enhanced, then plain with or without
+// the placeable header) and played onto a small image surface as a printed
+// page is; what the loader refuses is played as well. A damaged file may draw
+// less, but the drawing context must come back as it was given: still
+// usable, with its own transformation, so that the rest of the page prints.
 #include <cairo.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -59,11 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cairo_get_matrix(cr, &entry);
   for (bool enhanced : {true, false}) {
     auto loaded = LoadMetafile("input.mf", enhanced);
-    if (std::holds_alternative<std::string>(loaded)) continue;
-    const LoadedMetafile& metafile = std::get<LoadedMetafile>(loaded);
+    LoadedMetafile metafile;
+    if (auto* accepted = std::get_if<LoadedMetafile>(&loaded)) {
+      metafile = std::move(*accepted);
+    } else {
+      // What the loader refuses (a truncated or damaged file) is played too:
+      // the player must be safe on any bytes.
+      metafile.enhanced = enhanced;
+      metafile.bytes.assign(data, data + size);
+      if (!enhanced) metafile.placeable = ReadPlaceableHeader(metafile.bytes);
+    }
     if (enhanced) {
       // The frame's size at 96 dots per inch, as the page is laid out.
       std::optional<EmfHeader> header = ReadEmfHeader(metafile.bytes);
+      if (!header) continue;
       const double width = (static_cast<double>(header->frameRight) - header->frameLeft) / 2540.0 * 96;
       const double height = (static_cast<double>(header->frameBottom) - header->frameTop) / 2540.0 * 96;
       PlayEnhancedMetafile(cr, metafile.bytes, 0, 0, std::fmin(std::fabs(width), 1e6), std::fmin(std::fabs(height), 1e6));

@@ -159,8 +159,10 @@ class CairoDevice : public PrintDevice {
       double cell = (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
                     static_cast<double>(PANGO_SCALE);
       pango_font_metrics_unref(metrics);
-      if (cell > 0) emPixels = height * kProbe / cell;
+      if (cell > 0) emPixels = static_cast<double>(height) * kProbe / cell;
     }
+    // Pango keeps sizes as ints of 1/1024 units; a font no page holds is held to a million pixels.
+    emPixels = std::clamp(emPixels, 1.0, 1e6);
     pango_font_description_set_absolute_size(desc, emPixels * PANGO_SCALE);
     return std::make_unique<CairoFont>(context_, desc, spec);
   }
@@ -180,7 +182,8 @@ class CairoDevice : public PrintDevice {
     do {
       PangoRectangle logical;
       pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
-      clusters.emplace_back(pango_layout_iter_get_index(iter), RoundUnits(logical.x + logical.width));
+      clusters.emplace_back(pango_layout_iter_get_index(iter),
+                            RoundUnits(static_cast<double>(logical.x) + logical.width));
     } while (pango_layout_iter_next_cluster(iter));
     pango_layout_iter_free(iter);
     std::sort(clusters.begin(), clusters.end());

@@ -4,6 +4,8 @@
 #include <cairo.h>
 #include <tk.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,16 +53,27 @@ int Succeed(Tcl_Interp* interp, std::string_view result) {
   return TCL_OK;
 }
 
+// A length in printer pixels, truncated, held within what an int holds (a
+// damaged frame may ask for more than any page).
+int PagePixels(double pixels) { return static_cast<int>(std::clamp(std::trunc(pixels), -1e9, 1e9)); }
+
+// A canvas print of more pages than this is refused before anything is drawn.
+constexpr double kMaxCanvasPages = 1000;
+
 // Prints a loaded metafile on one page below the header. TCL_ERROR with
-// "Print canceled!" when the dialog is cancelled.
-int PrintMetafileOnPage(Tcl_Interp* interp, const LoadedMetafile& metafile, PrintOptions& options) {
+// "Print canceled!" when the dialog is cancelled; `source` ("File "x"")
+// heads the message when the metafile cannot be played to its end, and then
+// nothing is printed.
+int PrintMetafileOnPage(Tcl_Interp* interp, const LoadedMetafile& metafile, PrintOptions& options,
+                        const std::string& source) {
   DialogOutcome chosen = ChoosePrinter(interp, options);
   if (!chosen.error.empty()) return Fail(interp, "PRINTER", {chosen.error});
   if (!chosen.printer) return Fail(interp, "CANCELED", {"Print canceled!"});
-  std::string failure;
+  PrintDevice& device = chosen.printer->device();
+  DeviceMetrics m = device.Measure();
+  if (auto refused = CheckPageLayout(options, m)) return Fail(interp, "OPTION", {*refused});
+  std::string failure, unplayable;
   {
-    PrintDevice& device = chosen.printer->device();
-    DeviceMetrics m = device.Measure();
     PrintJob job(device, options);
     job.BeginDocument(*options.title);
     job.BeginPage();
@@ -82,26 +95,29 @@ int PrintMetafileOnPage(Tcl_Interp* interp, const LoadedMetafile& metafile, Prin
         // programs write such) is measured from its own corner.
         double frameWidth = static_cast<double>(header->frameRight) - header->frameLeft;
         double frameHeight = static_cast<double>(header->frameBottom) - header->frameTop;
-        int right = static_cast<int>(static_cast<double>(static_cast<int>(frameWidth / 2540.0 * dpiX)) * options.scaleX);
-        int bottom = static_cast<int>(static_cast<double>(static_cast<int>(frameHeight / 2540.0 * dpiY)) * options.scaleY);
+        double right = std::trunc(std::trunc(frameWidth / 2540.0 * dpiX) * options.scaleX);
+        double bottom = std::trunc(std::trunc(frameHeight / 2540.0 * dpiY) * options.scaleY);
         if (right > printableWidth && right > 0) {
-          double ratio = static_cast<double>(bottom) / right;
+          double ratio = bottom / right;
           right = printableWidth;
-          bottom = static_cast<int>(right * ratio);
+          bottom = std::trunc(right * ratio);
         }
-        PlayEnhancedMetafile(cr, metafile.bytes, 0, 0, right, bottom);
+        unplayable = PlayEnhancedMetafile(cr, metafile.bytes, 0, 0, PagePixels(right), PagePixels(bottom));
       } else if (metafile.enhanced) {
-        PlayEnhancedMetafile(cr, metafile.bytes, 0, 0, static_cast<int>(printableWidth * static_cast<double>(options.scaleX)),
-                             static_cast<int>(printableHeight * static_cast<double>(options.scaleY)));
+        unplayable = PlayEnhancedMetafile(cr, metafile.bytes, 0, 0,
+                                          PagePixels(printableWidth * static_cast<double>(options.scaleX)),
+                                          PagePixels(printableHeight * static_cast<double>(options.scaleY)));
       } else {
-        PlayPlainMetafile(cr, metafile, dpiX * static_cast<double>(options.scaleX),
-                          dpiY * static_cast<double>(options.scaleY));
+        unplayable = PlayPlainMetafile(cr, metafile, dpiX * static_cast<double>(options.scaleX),
+                                       dpiY * static_cast<double>(options.scaleY));
       }
       cairo_restore(cr);
     }
     job.EndPage(false);
-    failure = chosen.printer->Finish(*options.title);
+    // A picture cut short is not delivered: the printer goes unfinished.
+    if (unplayable.empty()) failure = chosen.printer->Finish(*options.title);
   }
+  if (!unplayable.empty()) return Fail(interp, "FILE", {source, " ", unplayable});
   if (!failure.empty()) return Fail(interp, "OUTPUT", {failure});
   return TCL_OK;
 }
@@ -173,34 +189,35 @@ int PrintCanvasCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   if (!chosen.printer) return Succeed(interp, "PrintCanvas canceled!");
   ReportSkipped(skipped, path);
 
+  PrintDevice& device = chosen.printer->device();
+  DeviceMetrics m = device.Measure();
+  if (auto refused = CheckPageLayout(options, m)) return Fail(interp, "OPTION", {*refused});
   std::string failure;
   {
-    PrintDevice& device = chosen.printer->device();
-    DeviceMetrics m = device.Measure();
     int dpiY = static_cast<int>(m.dpiY);
     int pageHeight = static_cast<int>(m.pixelsY);
     int bottomMargin = static_cast<int>(static_cast<float>(dpiY) * options.margins[3]);
     PrintJob job(device, options);
-    job.BeginDocument(*options.title);
     // One canvas pixel to one printer pixel, enlarged by -scale. Each page
     // shows the next tile of the printable size; a tile is as high as the
     // space under the header, so no part of the canvas falls between pages.
     double scaleX = options.scaleX, scaleY = options.scaleY;
-    int printableWidth = 0, tileHeight = 0;
-    {
-      // The printable area of a page, from the layout of its first line.
-      job.BeginPage();
-      Rect line = job.lineRect();
-      printableWidth = std::max(1, line.right - line.left);
-      tileHeight = std::max(1, pageHeight - bottomMargin - line.top);
+    // The printable area of a page, from the layout of its first line.
+    const Rect first = job.FirstLineRect();
+    const int printableWidth = std::max(1, first.right - first.left);
+    const int tileHeight = std::max(1, pageHeight - bottomMargin - first.top);
+    const double columns = std::floor(canvas.maxX * scaleX / printableWidth);
+    const double rows = std::floor(canvas.maxY * scaleY / tileHeight);
+    // An item far out (a text at 1e9) would ask for billions of pages.
+    if ((columns + 1) * (rows + 1) > kMaxCanvasPages) {
+      char count[64];
+      std::snprintf(count, sizeof count, "%.0f", (columns + 1) * (rows + 1));
+      return Fail(interp, "PAGES", {"Canvas \"", path, "\" needs ", count, " pages, more than the 1000 a print may have"});
     }
-    int columns = static_cast<int>(canvas.maxX * scaleX) / printableWidth;
-    int rows = static_cast<int>(canvas.maxY * scaleY) / tileHeight;
-    bool first = true;
-    for (int j = 0; j <= columns; ++j) {
-      for (int i = 0; i <= rows; ++i) {
-        if (!first) job.BeginPage();
-        first = false;
+    job.BeginDocument(*options.title);
+    for (int j = 0; j <= static_cast<int>(columns); ++j) {
+      for (int i = 0; i <= static_cast<int>(rows); ++i) {
+        job.BeginPage();
         Rect line = job.lineRect();
         cairo_t* cr = device.CairoContext();
         if (cr != nullptr) {
@@ -250,7 +267,7 @@ int MetaFileCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   metafile.enhanced = options.enhanced != 0;
   metafile.bytes = metafile.enhanced ? WriteEnhancedMetafile(canvas.scene, frame, *options.title, dpiX, dpiY)
                                      : WritePlainMetafile(canvas.scene);
-  int code = PrintMetafileOnPage(interp, metafile, options);
+  int code = PrintMetafileOnPage(interp, metafile, options, "The metafile of \"" + path + "\"");
   if (code != TCL_OK) return code;
   return Succeed(interp, path);
 }
@@ -264,9 +281,9 @@ int PrintMetaFileCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[
   size_t dot = file.rfind('.');
   bool enhanced = dot != std::string::npos && IsPrefixNoCase(file.substr(dot + 1), "EMF") && file.size() - dot - 1 == 3;
   auto loaded = LoadMetafile(file, enhanced);
-  if (std::holds_alternative<std::string>(loaded)) return Fail(interp, "FILE", {"File \"", file, "\" not found!"});
+  if (auto* reason = std::get_if<std::string>(&loaded)) return Fail(interp, "FILE", {"File \"", file, "\" ", *reason});
   if (!options.title) options.title = "MetaFile " + file;
-  int code = PrintMetafileOnPage(interp, std::get<LoadedMetafile>(loaded), options);
+  int code = PrintMetafileOnPage(interp, std::get<LoadedMetafile>(loaded), options, "File \"" + file + "\"");
   if (code != TCL_OK) return code;
   return Succeed(interp, file);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "tclcommands.h"
@@ -17,12 +18,74 @@
 namespace inkwell {
 namespace {
 
+// Which of an item's option sets the canvas draws it with: the active ones
+// for the item under the mouse (tagged "current"), the disabled ones for a
+// disabled item or an item of a disabled canvas.
+enum class Look { Normal, Active, Disabled };
+
+int IgnoreXError(ClientData, XErrorEvent*) { return 0; }
+
 class CanvasReader {
  public:
   CanvasReader(Tcl_Interp* interp, std::string path) : interp_(interp), path_(std::move(path)) {}
 
   std::string Get(std::string_view id, std::string_view option) {
     return EvalWords(interp_, {path_, "itemcget", id, option});
+  }
+  // An option as the item is drawn: its -active or -disabled form when the
+  // item looks so and that form is set. Only for options that have both forms.
+  std::string Drawn(std::string_view id, Look look, std::string_view option) {
+    if (look != Look::Normal) {
+      std::string value = Get(id, std::string(look == Look::Active ? "-active" : "-disabled") + std::string(option));
+      if (!value.empty()) return value;
+    }
+    return Get(id, "-" + std::string(option));
+  }
+  // The outline width the canvas draws: at least 1, a larger -activewidth
+  // for the current item, any -disabledwidth for a disabled one.
+  double OutlineWidth(std::string_view id, Look look) {
+    double width = std::max(1.0, Number(Get(id, "-width"), 1));
+    if (look == Look::Active) width = std::max(width, Number(Get(id, "-activewidth"), 0));
+    if (look == Look::Disabled && Number(Get(id, "-disabledwidth"), 0) > 0) width = Number(Get(id, "-disabledwidth"));
+    return width;
+  }
+  // The outline pattern of an item drawn `width` wide.
+  void ReadDash(std::string_view id, Look look, double width, Shape& shape) {
+    shape.dash = CanvasDashPattern(Drawn(id, look, "dash"), width);
+    shape.dashOffset = Number(Get(id, "-dashoffset"), 0);
+  }
+  // The bits of the bitmap `name` (gray50, @file.xbm, ...) as Tk has it;
+  // none for no name, a name Tk does not know or a bitmap too large to repeat.
+  std::shared_ptr<const Stipple> StippleOf(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto found = stipples_.find(name);
+    if (found != stipples_.end()) return found->second;
+    std::shared_ptr<Stipple> stipple;
+    Tk_Window window = Tk_NameToWindow(interp_, path_.c_str(), Tk_MainWindow(interp_));
+    Pixmap bitmap = window ? Tk_GetBitmap(interp_, window, name.c_str()) : None;
+    Tcl_ResetResult(interp_);
+    if (bitmap != None) {
+      Display* display = Tk_Display(window);
+      int w = 0, h = 0;
+      Tk_SizeOfBitmap(display, bitmap, &w, &h);
+      if (w > 0 && h > 0 && w <= 1024 && h <= 1024) {
+        Tk_ErrorHandler handler = Tk_CreateErrorHandler(display, -1, -1, -1, IgnoreXError, nullptr);
+        XImage* image = XGetImage(display, bitmap, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 1, XYPixmap);
+        Tk_DeleteErrorHandler(handler);
+        if (image != nullptr) {
+          stipple = std::make_shared<Stipple>();
+          stipple->width = w;
+          stipple->height = h;
+          stipple->bits.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) stipple->bits.push_back(XGetPixel(image, x, y) ? 1 : 0);
+          XDestroyImage(image);
+        }
+      }
+      Tk_FreeBitmap(display, bitmap);
+    }
+    stipples_[name] = stipple;
+    return stipple;
   }
   std::vector<std::string> List(std::initializer_list<std::string_view> words) {
     return SplitTclList(EvalWords(interp_, words));
@@ -73,7 +136,15 @@ class CanvasReader {
   Tcl_Interp* interp_;
   std::string path_;
   std::map<std::string, std::optional<unsigned>> colours_;
+  std::map<std::string, std::shared_ptr<const Stipple>> stipples_;
 };
+
+LineCap CapStyle(const std::string& name) {
+  return name == "round" ? LineCap::Round : name == "projecting" ? LineCap::Projecting : LineCap::Butt;
+}
+LineJoin JoinStyle(const std::string& name) {
+  return name == "miter" ? LineJoin::Miter : name == "bevel" ? LineJoin::Bevel : LineJoin::Round;
+}
 
 // The canvas's parabolic smoothing: quadratic pieces through the midpoints
 // of the segments, each cut into `steps` straight pieces.
@@ -108,8 +179,9 @@ std::vector<PointF> Smooth(std::vector<PointF> p, bool closed, int steps) {
 
 // An arrowhead at `tip` for a line coming from `from`; returns the neck,
 // where the line now ends.
-PointF Arrowhead(std::vector<Shape>& shapes, PointF tip, PointF from, double width, unsigned colour,
+PointF Arrowhead(std::vector<Shape>& shapes, PointF tip, PointF from, const Shape& line,
                  const std::vector<double>& arrowShape) {
+  const double width = line.width;
   double a = arrowShape.size() > 0 ? arrowShape[0] : 8, b = arrowShape.size() > 1 ? arrowShape[1] : 10,
          c = arrowShape.size() > 2 ? arrowShape[2] : 3;
   double dx = from.x - tip.x, dy = from.y - tip.y, length = std::hypot(dx, dy);
@@ -118,7 +190,9 @@ PointF Arrowhead(std::vector<Shape>& shapes, PointF tip, PointF from, double wid
   double half = c + width / 2;
   Shape head;
   head.kind = ShapeKind::Polygon;
-  head.fill = colour;
+  // Drawn with the line's colour and stipple, never dashed.
+  head.fill = line.outline;
+  head.fillStipple = line.outlineStipple;
   head.points = {tip,
                  {tip.x + ux * b + nx * half, tip.y + uy * b + ny * half},
                  {tip.x + ux * a, tip.y + uy * a},
@@ -130,12 +204,13 @@ PointF Arrowhead(std::vector<Shape>& shapes, PointF tip, PointF from, double wid
 // Longer lines get evenly shared advances: measuring every prefix costs one call per character.
 constexpr size_t kMeasuredLineLength = 400;
 
-void ReadText(CanvasReader& r, const std::string& id, Shape& shape) {
+void ReadText(CanvasReader& r, const std::string& id, Look look, Shape& shape) {
   std::vector<PointF> at = r.Coords(id);
   if (at.empty()) return;
   shape.kind = ShapeKind::Text;
   shape.points = {at[0]};
-  shape.fill = r.Colour(r.Get(id, "-fill"));
+  shape.fill = r.Colour(r.Drawn(id, look, "fill"));
+  shape.fillStipple = r.StippleOf(r.Drawn(id, look, "stipple"));
   std::string font = r.Get(id, "-font");
   Tcl_Interp* interp = r.interp();
   std::vector<std::string> actual = r.SplitTclList(EvalWords(interp, {"font", "actual", font}));
@@ -197,7 +272,10 @@ void ReadText(CanvasReader& r, const std::string& id, Shape& shape) {
   }
   double blockWidth = wrap > 0 ? std::max(widest, 0.0) : widest;
   double height = linespace * static_cast<double>(lines.size());
+  // The anchor names a side or corner (n, ne, ..., nw) or "center", whose
+  // own letters name none.
   std::string anchor = r.Get(id, "-anchor");
+  if (anchor == "center") anchor.clear();
   double left = at[0].x - blockWidth / 2, top = at[0].y - height / 2;
   if (anchor.find('w') != std::string::npos) left = at[0].x;
   if (anchor.find('e') != std::string::npos) left = at[0].x - blockWidth;
@@ -224,8 +302,6 @@ void ReadText(CanvasReader& r, const std::string& id, Shape& shape) {
 
 // The picture of the canvas window's rectangle (x, y, w, h), in window
 // pixels; empty when the window cannot be read.
-int IgnoreXError(ClientData, XErrorEvent*) { return 0; }
-
 std::vector<std::uint32_t> GrabWindow(Tk_Window window, int x, int y, int w, int h) {
   std::vector<std::uint32_t> pixels;
   Display* display = Tk_Display(window);
@@ -280,45 +356,63 @@ CanvasScene ReadCanvasScene(Tcl_Interp* interp, const std::string& path, int& sk
   result.scene.width = std::max(1, width);
   result.scene.height = std::max(1, height);
   std::string canvasState = EvalWords(interp, {path, "cget", "-state"});
+  if (auto background = r.Colour(EvalWords(interp, {path, "cget", "-background"}))) result.scene.background = *background;
+  // The item under the mouse, drawn with its -active options.
+  std::vector<std::string> current = r.List({path, "find", "withtag", "current"});
   bool grabbed = false;
 
   for (const std::string& id : r.List({path, "find", "all"})) {
     std::vector<std::string> box = r.List({path, "bbox", id});
     if (box.size() == 4) {
-      result.maxX = std::max(result.maxX, static_cast<int>(CanvasReader::Number(box[0])));
-      result.maxY = std::max(result.maxY, static_cast<int>(CanvasReader::Number(box[1])));
+      // Held within an int: the page count is worked out from them.
+      auto edge = [](const std::string& v) { return static_cast<int>(std::clamp(CanvasReader::Number(v), 0.0, 2e9)); };
+      result.maxX = std::max(result.maxX, edge(box[0]));
+      result.maxY = std::max(result.maxY, edge(box[1]));
     }
     std::string state = r.Get(id, "-state");
     if (state.empty()) state = canvasState;
     if (state == "hidden") continue;
+    const Look look = !current.empty() && current[0] == id ? Look::Active
+                      : state == "disabled"                 ? Look::Disabled
+                                                            : Look::Normal;
     std::string type = EvalWords(interp, {path, "type", id});
     Shape shape;
     std::vector<Shape> extra;
     if (type == "line") {
       shape.kind = ShapeKind::Polyline;
       shape.points = r.Coords(id);
-      shape.outline = r.Colour(r.Get(id, "-fill"));
-      shape.width = CanvasReader::Number(r.Get(id, "-width"), 1);
-      shape.dashed = !r.Get(id, "-dash").empty();
+      shape.outline = r.Colour(r.Drawn(id, look, "fill"));
+      shape.width = r.OutlineWidth(id, look);
+      r.ReadDash(id, look, shape.width, shape);
+      shape.outlineStipple = r.StippleOf(r.Drawn(id, look, "stipple"));
+      shape.join = JoinStyle(r.Get(id, "-joinstyle"));
       if (r.Truthy(r.Get(id, "-smooth")))
         shape.points = Smooth(shape.points, false, static_cast<int>(CanvasReader::Number(r.Get(id, "-splinesteps"), 12)));
       std::string arrow = r.Get(id, "-arrow");
-      if (shape.outline && shape.points.size() >= 2 && arrow != "none" && !arrow.empty()) {
+      // A line with arrowheads keeps butt ends whatever its -capstyle.
+      const bool arrows = arrow != "none" && !arrow.empty();
+      shape.cap = arrows ? LineCap::Butt : CapStyle(r.Get(id, "-capstyle"));
+      if (shape.outline && shape.points.size() >= 2 && arrows) {
         std::vector<double> arrowShape;
         for (const std::string& v : r.SplitTclList(r.Get(id, "-arrowshape"))) arrowShape.push_back(CanvasReader::Number(v));
         auto& p = shape.points;
-        if (arrow == "first" || arrow == "both") p.front() = Arrowhead(extra, p.front(), p[1], shape.width, *shape.outline, arrowShape);
-        if (arrow == "last" || arrow == "both")
-          p.back() = Arrowhead(extra, p.back(), p[p.size() - 2], shape.width, *shape.outline, arrowShape);
+        if (arrow == "first" || arrow == "both") p.front() = Arrowhead(extra, p.front(), p[1], shape, arrowShape);
+        if (arrow == "last" || arrow == "both") p.back() = Arrowhead(extra, p.back(), p[p.size() - 2], shape, arrowShape);
       }
     } else if (type == "rectangle" || type == "oval" || type == "arc") {
       shape.kind = type == "rectangle" ? ShapeKind::Rectangle : type == "oval" ? ShapeKind::Oval : ShapeKind::Arc;
       shape.points = r.Coords(id);
       if (shape.points.size() < 2) continue;
-      shape.fill = r.Colour(r.Get(id, "-fill"));
-      shape.outline = r.Colour(r.Get(id, "-outline"));
-      shape.width = CanvasReader::Number(r.Get(id, "-width"), 1);
-      shape.dashed = !r.Get(id, "-dash").empty();
+      shape.fill = r.Colour(r.Drawn(id, look, "fill"));
+      shape.outline = r.Colour(r.Drawn(id, look, "outline"));
+      shape.width = r.OutlineWidth(id, look);
+      r.ReadDash(id, look, shape.width, shape);
+      shape.fillStipple = r.StippleOf(r.Drawn(id, look, "stipple"));
+      shape.outlineStipple = r.StippleOf(r.Drawn(id, look, "outlinestipple"));
+      // The canvas outlines rectangles and ovals with projecting ends
+      // (seen at dashes), arcs with butt ends; corners are mitred.
+      shape.cap = type == "arc" ? LineCap::Butt : LineCap::Projecting;
+      shape.join = LineJoin::Miter;
       if (type == "arc") {
         shape.start = CanvasReader::Number(r.Get(id, "-start"), 0);
         shape.extent = CanvasReader::Number(r.Get(id, "-extent"), 90);
@@ -329,14 +423,18 @@ CanvasScene ReadCanvasScene(Tcl_Interp* interp, const std::string& path, int& sk
     } else if (type == "polygon") {
       shape.kind = ShapeKind::Polygon;
       shape.points = r.Coords(id);
-      shape.fill = r.Colour(r.Get(id, "-fill"));
-      shape.outline = r.Colour(r.Get(id, "-outline"));
-      shape.width = CanvasReader::Number(r.Get(id, "-width"), 1);
-      shape.dashed = !r.Get(id, "-dash").empty();
+      shape.fill = r.Colour(r.Drawn(id, look, "fill"));
+      shape.outline = r.Colour(r.Drawn(id, look, "outline"));
+      shape.width = r.OutlineWidth(id, look);
+      r.ReadDash(id, look, shape.width, shape);
+      shape.fillStipple = r.StippleOf(r.Drawn(id, look, "stipple"));
+      shape.outlineStipple = r.StippleOf(r.Drawn(id, look, "outlinestipple"));
+      shape.cap = LineCap::Round;
+      shape.join = JoinStyle(r.Get(id, "-joinstyle"));
       if (r.Truthy(r.Get(id, "-smooth")))
         shape.points = Smooth(shape.points, true, static_cast<int>(CanvasReader::Number(r.Get(id, "-splinesteps"), 12)));
     } else if (type == "text") {
-      ReadText(r, id, shape);
+      ReadText(r, id, look, shape);
       if (shape.kind != ShapeKind::Text) continue;
     } else {
       // Images, bitmaps, embedded windows and item types of other extensions:

@@ -190,14 +190,24 @@ int PrintWindowCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   auto opened = Printer::Open(*chosen.choice);
   if (auto* openError = std::get_if<std::string>(&opened)) return Fail(interp, "PRINTER", {*openError});
   std::unique_ptr<Printer> printer = std::move(std::get<std::unique_ptr<Printer>>(opened));
+  DeviceMetrics m = printer->device().Measure();
+  if (auto refused = CheckPageLayout(options, m)) return Fail(interp, "OPTION", {*refused});
 
   Tcl_ResetResult(interp);
   std::string failure;
   {
     PrintJob job(printer->device(), options);
-    DeviceMetrics m = printer->device().Measure();
     int posX = static_cast<int>(options.position[0] * static_cast<float>(static_cast<int>(m.dpiX)));
     int posY = static_cast<int>(options.position[1] * static_cast<float>(static_cast<int>(m.dpiY)));
+    // The picture is as wide as the line less posX: a position that leaves
+    // none would print nothing.
+    const Rect first = job.FirstLineRect();
+    if (first.right - first.left - posX < 1) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%g,%g", static_cast<double>(options.position[0]),
+                    static_cast<double>(options.position[1]));
+      return Fail(interp, "OPTION", {"Option \"position\" leaves no room for the picture: \"", text, "\""});
+    }
     job.BeginDocument(*options.title);
     if (!caps.canStretchBitmaps || !printer->device().CanStretchBitmaps()) {
       AppendResult(interp, {"No StretchDIBits support in printer driver!"});

@@ -3,13 +3,16 @@
 // its record: a damaged file draws less, never reads past its end.
 #include "metafile_player.h"
 
+#include <fcntl.h>
 #include <pango/pangocairo.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "device.h"
 
@@ -91,16 +94,33 @@ std::string Utf8FromLatin1(const View& v, size_t at, size_t count) {
   return out;
 }
 
+// A decoded bitmap (an RGB24 image surface), shared by the objects that use it.
+using SharedSurface = std::shared_ptr<cairo_surface_t>;
+
+// Pattern brushes and pens: the largest bitmap they repeat (GDI's own are 8 × 8).
+constexpr int kMaxPatternSize = 1024;
+
 struct Pen {
-  int style = 0;  // PS_SOLID 0, PS_DASH 1, PS_DOT 2, ... PS_NULL 5
+  int style = 0;  // PS_SOLID 0, PS_DASH 1, PS_DOT 2, ... PS_NULL 5, PS_USERSTYLE 7
   double width = 0;
   unsigned rgb = 0;
-  bool flatCaps = false;
+  // The style's PS_ENDCAP_* and PS_JOIN_* bits; 0 is round for both.
+  std::uint32_t cap = 0, join = 0;
+  std::vector<double> userStyle;  // PS_USERSTYLE: on and off lengths, logical units
+  SharedSurface pattern;
 };
 struct Brush {
   bool null = false;
   unsigned rgb = 0xFFFFFF;
+  SharedSurface pattern;
 };
+
+// A pen's style word: the style, its end caps and its joins.
+void SetPenStyle(Pen& pen, std::uint32_t style) {
+  pen.style = static_cast<int>(style & 0xF);
+  pen.cap = style & 0xF00;
+  pen.join = style & 0xF000;
+}
 struct Font {
   int height = 0, weight = 400, escapement = 0;
   bool italic = false, underline = false, strikeout = false;
@@ -127,6 +147,83 @@ struct DcState {
   cairo_matrix_t world;
   double curX = 0, curY = 0;
 };
+
+// The device-independent bitmap with its header at `bmi` and its bits at
+// `bits` of record `v` (uncompressed, 1 to 32 bits a pixel), rows top down;
+// none when it is not one or has more than `limit` pixels across or down.
+SharedSurface DecodeDib(const View& v, size_t bmi, size_t bmiSize, size_t bits, size_t bitsSize, int limit) {
+  if (!v.Has(bmi, 40) || bmiSize < 40) return nullptr;
+  std::uint32_t headerSize = v.U32(bmi);
+  int w = v.I32(bmi + 4), hRaw = v.I32(bmi + 8);
+  unsigned bitCount = v.U16(bmi + 14), compression = v.U32(bmi + 16);
+  if (headerSize == 12) {  // BITMAPCOREHEADER
+    w = static_cast<int>(v.U16(bmi + 4));
+    hRaw = static_cast<int>(v.U16(bmi + 6));
+    bitCount = v.U16(bmi + 10);
+    compression = 0;
+  }
+  bool topDown = hRaw < 0;
+  long long hLong = hRaw < 0 ? -static_cast<long long>(hRaw) : hRaw;
+  if (w <= 0 || hLong <= 0 || w > limit || hLong > limit || compression != 0) return nullptr;
+  int h = static_cast<int>(hLong);
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return nullptr;
+  size_t stride = ((static_cast<size_t>(w) * bitCount + 31) / 32) * 4;
+  if (!v.Has(bits, stride * static_cast<size_t>(h)) || bitsSize < stride * static_cast<size_t>(h)) return nullptr;
+  std::vector<std::uint32_t> palette;
+  if (bitCount <= 8) {
+    size_t colours = headerSize == 12 ? (size_t{1} << bitCount) : v.U32(bmi + 32);
+    if (colours == 0 || colours > (size_t{1} << bitCount)) colours = size_t{1} << bitCount;
+    size_t entry = headerSize == 12 ? 3 : 4;
+    for (size_t i = 0; i < colours; ++i) {
+      size_t at = bmi + headerSize + i * entry;
+      palette.push_back(v.Has(at, 3) ? (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at) : 0);
+    }
+  }
+  SharedSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  int outStride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < h; ++y) {
+    size_t row = bits + stride * static_cast<size_t>(topDown ? y : h - 1 - y);
+    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(outStride));
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t rgb = 0;
+      size_t xs2 = static_cast<size_t>(x);
+      if (bitCount == 24) {
+        size_t at = row + xs2 * 3;
+        rgb = (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at);
+      } else if (bitCount == 32) {
+        size_t at = row + xs2 * 4;
+        rgb = (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at);
+      } else {
+        size_t bit = xs2 * bitCount;
+        unsigned byte = v.U8(row + bit / 8);
+        unsigned index = (byte >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+        rgb = index < palette.size() ? palette[index] : 0;
+      }
+      out[x] = 0xFF000000u | rgb;
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+// A packed bitmap at `at` (header, colours, then the bits), as a plain
+// metafile's pattern brush holds it.
+SharedSurface DecodePackedDib(const View& v, size_t at, int limit) {
+  const std::uint32_t headerSize = v.U32(at);
+  if (headerSize != 12 && (headerSize < 40 || headerSize > 124)) return nullptr;
+  const unsigned bitCount = headerSize == 12 ? v.U16(at + 10) : v.U16(at + 14);
+  size_t colours = 0;
+  if (bitCount <= 8) {
+    colours = headerSize == 12 ? (size_t{1} << bitCount) : v.U32(at + 32);
+    if (colours == 0 || colours > (size_t{1} << bitCount)) colours = size_t{1} << bitCount;
+  }
+  const size_t bits = at + headerSize + colours * (headerSize == 12 ? 3 : 4);
+  if (at > v.size() || bits > v.size()) return nullptr;
+  return DecodeDib(v, at, v.size() - at, bits, v.size() - bits, limit);
+}
 
 // Drawing shared by both formats: the device context and its objects.
 class Player {
@@ -245,7 +342,7 @@ class Player {
   void FillCurrent(bool preserve) {
     if (state_.brush.null) return;
     cairo_set_fill_rule(cr_, state_.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    SetRgb(state_.brush.rgb);
+    SetPaint(state_.brush.rgb, state_.brush.pattern);
     if (preserve) cairo_fill_preserve(cr_);
     else cairo_fill(cr_);
   }
@@ -254,7 +351,7 @@ class Player {
       if (!preserve) cairo_new_path(cr_);
       return;
     }
-    SetRgb(state_.pen.rgb);
+    SetPaint(state_.pen.rgb, state_.pen.pattern);
     // Pens at least one device pixel wide: hairlines stay visible when scaled down.
     double ux = 1, uy = 0;
     cairo_device_to_user_distance(cr_, &ux, &uy);
@@ -276,21 +373,30 @@ class Player {
     }
     if (reach > 1e5) w *= 1e5 / reach;
     cairo_set_line_width(cr_, w);
-    cairo_set_line_cap(cr_, state_.pen.flatCaps ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
+    const std::uint32_t cap = state_.pen.cap, join = state_.pen.join;
+    cairo_set_line_cap(cr_, cap == 0x200 ? CAIRO_LINE_CAP_BUTT : cap == 0x100 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, join == 0x2000 ? CAIRO_LINE_JOIN_MITER
+                             : join == 0x1000 ? CAIRO_LINE_JOIN_BEVEL
+                                              : CAIRO_LINE_JOIN_ROUND);
+    // The fixed styles in pen widths; a user style in logical units.
+    std::vector<double> dash;
+    switch (state_.pen.style & 0xF) {
+      case 1: dash = {6 * w, 2 * w}; break;                          // PS_DASH
+      case 2: dash = {w, w}; break;                                  // PS_DOT
+      case 3: dash = {6 * w, 2 * w, w, 2 * w}; break;                // PS_DASHDOT
+      case 4: dash = {6 * w, 2 * w, w, 2 * w, w, 2 * w}; break;      // PS_DASHDOTDOT
+      case 7: dash = state_.pen.userStyle; break;                    // PS_USERSTYLE
+      default: break;
+    }
+    double period = 0;
+    for (double d : dash) period += d;
     // A dashed outline of more than 100000 dashes (millions of pixels long,
     // from a damaged file) is drawn solid: Cairo would stroke each dash.
-    const int style = state_.pen.style & 0xF;
-    const double period = style == 1 ? 8 * w : 2 * w;
-    if ((style == 1 || style == 2) && UserLength() / period > 1e5) {
+    if (dash.empty() || !(period > 0) || !std::isfinite(period) ||
+        UserLength() / period * static_cast<double>(dash.size() / 2 + 1) > 1e5) {
       cairo_set_dash(cr_, nullptr, 0, 0);
-    } else if (style == 1) {
-      double d[] = {6 * w, 2 * w};
-      cairo_set_dash(cr_, d, 2, 0);
-    } else if (style == 2) {
-      double d[] = {w, w};
-      cairo_set_dash(cr_, d, 2, 0);
     } else {
-      cairo_set_dash(cr_, nullptr, 0, 0);
+      cairo_set_dash(cr_, dash.data(), static_cast<int>(dash.size()), 0);
     }
     if (preserve) cairo_stroke_preserve(cr_);
     else cairo_stroke(cr_);
@@ -472,63 +578,11 @@ class Player {
            double wd, double hd, int xs, int ys, int ws, int hs) {
     // An empty destination shows nothing (and a zero scale would break the context).
     if (wd == 0 || hd == 0) return;
-    if (!v.Has(bmi, 40) || bmiSize < 40) return;
-    std::uint32_t headerSize = v.U32(bmi);
-    int w = v.I32(bmi + 4), hRaw = v.I32(bmi + 8);
-    unsigned bitCount = v.U16(bmi + 14), compression = v.U32(bmi + 16);
-    if (headerSize == 12) {  // BITMAPCOREHEADER
-      w = static_cast<int>(v.U16(bmi + 4));
-      hRaw = static_cast<int>(v.U16(bmi + 6));
-      bitCount = v.U16(bmi + 10);
-      compression = 0;
-    }
-    bool topDown = hRaw < 0;
-    long long hLong = hRaw < 0 ? -static_cast<long long>(hRaw) : hRaw;
-    if (w <= 0 || hLong <= 0 || w > 30000 || hLong > 30000 || compression != 0) return;
-    int h = static_cast<int>(hLong);
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return;
-    size_t stride = ((static_cast<size_t>(w) * bitCount + 31) / 32) * 4;
-    if (!v.Has(bits, stride * static_cast<size_t>(h)) || bitsSize < stride * static_cast<size_t>(h)) return;
-    std::vector<std::uint32_t> palette;
-    if (bitCount <= 8) {
-      size_t colours = headerSize == 12 ? (size_t{1} << bitCount) : v.U32(bmi + 32);
-      if (colours == 0 || colours > (size_t{1} << bitCount)) colours = size_t{1} << bitCount;
-      size_t entry = headerSize == 12 ? 3 : 4;
-      for (size_t i = 0; i < colours; ++i) {
-        size_t at = bmi + headerSize + i * entry;
-        palette.push_back(v.Has(at, 3) ? (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at) : 0);
-      }
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface);
-      return;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int outStride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y) {
-      size_t row = bits + stride * static_cast<size_t>(topDown ? y : h - 1 - y);
-      auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(outStride));
-      for (int x = 0; x < w; ++x) {
-        std::uint32_t rgb = 0;
-        size_t xs2 = static_cast<size_t>(x);
-        if (bitCount == 24) {
-          size_t at = row + xs2 * 3;
-          rgb = (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at);
-        } else if (bitCount == 32) {
-          size_t at = row + xs2 * 4;
-          rgb = (v.U8(at + 2) << 16) | (v.U8(at + 1) << 8) | v.U8(at);
-        } else {
-          size_t bit = xs2 * bitCount;
-          unsigned byte = v.U8(row + bit / 8);
-          unsigned index = (byte >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
-          rgb = index < palette.size() ? palette[index] : 0;
-        }
-        out[x] = 0xFF000000u | rgb;
-      }
-    }
-    cairo_surface_mark_dirty(surface);
+    SharedSurface image = DecodeDib(v, bmi, bmiSize, bits, bitsSize, 30000);
+    if (!image) return;
+    cairo_surface_t* surface = image.get();
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const bool topDown = v.I32(bmi + 8) < 0 && v.U32(bmi) != 12;
     if (ws == 0 || hs == 0) {
       xs = 0, ys = 0, ws = w, hs = h;
     }
@@ -538,12 +592,10 @@ class Player {
     // A source corner outside the bitmap shows nothing of it (and a far one
     // is more than Cairo's patterns can hold).
     if (std::fabs(left) > w || std::fabs(top) > h) {
-      cairo_surface_destroy(surface);
       return;
     }
     Apply();
     if (!IsNear(xd, yd) || !IsNear(xd + wd, yd + hd)) {  // off any page
-      cairo_surface_destroy(surface);
       return;
     }
     // One source pixel on the device: far below a pixel or far beyond a page
@@ -553,7 +605,6 @@ class Player {
     cairo_user_to_device_distance(cr_, &vx, &vy);
     const double pixelX = std::hypot(ux, uy), pixelY = std::hypot(vx, vy);
     if (!(pixelX >= 1e-3 && pixelX <= 1e5 && pixelY >= 1e-3 && pixelY <= 1e5)) {
-      cairo_surface_destroy(surface);
       return;
     }
     cairo_save(cr_);
@@ -565,7 +616,6 @@ class Player {
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     cairo_paint(cr_);
     cairo_restore(cr_);
-    cairo_surface_destroy(surface);
   }
 
   void FillRectWithBrush(double l, double t, double w, double h) {
@@ -573,14 +623,23 @@ class Player {
     Apply();
     cairo_new_path(cr_);
     Box(l, t, w, h);
-    SetRgb(state_.brush.rgb);
+    SetPaint(state_.brush.rgb, state_.brush.pattern);
     cairo_fill(cr_);
   }
 
+  // A file of nothing but SAVEDC records would take memory without end: the
+  // programs that write metafiles nest a few states, never a thousand.
+  static constexpr size_t kMaxSavedStates = 1000;
   void Save() {
+    if (saved_.size() >= kMaxSavedStates) {
+      problem_ = "saves more than 1000 drawing states at once";
+      return;
+    }
     saved_.push_back(state_);
     cairo_save(cr_);
   }
+  // Why playing stopped (the rest is not drawn); empty while all is well.
+  const std::string& problem() const { return problem_; }
   void Restore(int relative) {
     // RestoreDC(-n) goes n states back; a positive number names a state from the bottom.
     size_t target = relative < 0 ? (saved_.size() >= static_cast<size_t>(-static_cast<long long>(relative))
@@ -621,6 +680,19 @@ class Player {
  private:
   void SetRgb(unsigned rgb) {
     cairo_set_source_rgb(cr_, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  }
+  // A colour, or a pattern repeated from the logical origin in logical
+  // units (so it grows with the picture, as the canvas's stipples do).
+  void SetPaint(unsigned rgb, const SharedSurface& pattern) {
+    if (!pattern) {
+      SetRgb(rgb);
+      return;
+    }
+    cairo_pattern_t* source = cairo_pattern_create_for_surface(pattern.get());
+    cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(source, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr_, source);
+    cairo_pattern_destroy(source);
   }
   void EllipseSegment(double l, double t, double r, double b, double a0, double a1, bool negative) {
     cairo_matrix_t saved;
@@ -670,6 +742,7 @@ class Player {
   double unitsPerMmX_, unitsPerMmY_;
   DcState state_;
   std::vector<DcState> saved_;
+  std::string problem_;
   std::vector<Object> objects_;
   bool inPath_ = false;
 };
@@ -819,7 +892,7 @@ void PlayEmfRecord(Player& p, std::uint32_t type, const View& v) {
     case 38: {
       Object o;
       o.kind = Object::Kind::Pen;
-      o.pen.style = static_cast<int>(v.U32(12) & 0xF);
+      SetPenStyle(o.pen, v.U32(12));
       o.pen.width = v.I32(16);
       o.pen.rgb = RgbOf(v.U32(24));
       StoreObject(p.objects(), v.U32(8), o);
@@ -908,15 +981,31 @@ void PlayEmfRecord(Player& p, std::uint32_t type, const View& v) {
       else p.Polyline(points, type == 86, type == 89);
       break;
     }
+    case 93:
+    case 94: {  // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT: the pattern in its own colours
+      Object o;
+      o.kind = Object::Kind::Brush;
+      o.brush.rgb = 0x808080;
+      o.brush.pattern = DecodeDib(v, v.U32(16), v.U32(20), v.U32(24), v.U32(28), kMaxPatternSize);
+      StoreObject(p.objects(), v.U32(8), o);
+      break;
+    }
     case 95: {  // EXTCREATEPEN
       Object o;
       o.kind = Object::Kind::Pen;
       std::uint32_t style = v.U32(28);
-      o.pen.style = static_cast<int>(style & 0xF);
+      SetPenStyle(o.pen, style);
       o.pen.width = (style & 0x10000) ? v.U32(32) : 0;
-      o.pen.flatCaps = (style & 0xF00) == 0x200;
       o.pen.rgb = RgbOf(v.U32(40));
-      if (v.U32(36) == 1) o.pen.style = 5;  // a null brush draws nothing
+      const std::uint32_t brushStyle = v.U32(36);
+      if (brushStyle == 1) o.pen.style = 5;  // a null brush draws nothing
+      // BS_PATTERN, BS_DIBPATTERN, BS_DIBPATTERNPT: the bitmap in the record.
+      if (brushStyle == 3 || brushStyle == 5 || brushStyle == 6)
+        o.pen.pattern = DecodeDib(v, v.U32(12), v.U32(16), v.U32(20), v.U32(24), kMaxPatternSize);
+      const std::uint32_t entries = v.U32(48);
+      if ((style & 0xF) == 7 && entries <= 64 && v.Has(52, static_cast<size_t>(entries) * 4)) {
+        for (std::uint32_t i = 0; i < entries; ++i) o.pen.userStyle.push_back(v.U32(52 + static_cast<size_t>(i) * 4));
+      }
       StoreObject(p.objects(), v.U32(8), o);
       break;
     }
@@ -975,7 +1064,7 @@ void PlayWmfRecord(Player& p, unsigned function, const View& v, bool placeable) 
     case 0x02FA: {
       Object o;
       o.kind = Object::Kind::Pen;
-      o.pen.style = static_cast<int>(v.U16(P) & 0xF);
+      SetPenStyle(o.pen, v.U16(P));
       o.pen.width = v.I16(P + 2);
       o.pen.rgb = RgbOf(v.U32(P + 6));
       WmfStore(p.objects(), o);
@@ -996,12 +1085,19 @@ void PlayWmfRecord(Player& p, unsigned function, const View& v, bool placeable) 
       WmfStore(p.objects(), o);
       break;
     }
+    case 0x0142: {  // DIBCREATEPATTERNBRUSH: a bitmap in its own colours
+      Object o;
+      o.kind = Object::Kind::Brush;
+      o.brush.rgb = 0x808080;
+      if (v.U16(P) != 3) o.brush.pattern = DecodePackedDib(v, P + 4, kMaxPatternSize);
+      WmfStore(p.objects(), o);
+      break;
+    }
     case 0x00F7:
     case 0x06FF:
-    case 0x0142:
     case 0x01F9: {  // palette, region and pattern brushes take a slot too
       Object o;
-      o.kind = function == 0x0142 || function == 0x01F9 ? Object::Kind::Brush : Object::Kind::Other;
+      o.kind = function == 0x01F9 ? Object::Kind::Brush : Object::Kind::Other;
       o.brush.rgb = 0x808080;
       WmfStore(p.objects(), o);
       break;
@@ -1091,29 +1187,121 @@ std::optional<PlaceableBox> ReadPlaceableHeader(const std::vector<std::uint8_t>&
   return box;
 }
 
-std::variant<LoadedMetafile, std::string> LoadMetafile(const std::string& path, bool enhanced) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string("cannot be opened");
-  LoadedMetafile m;
-  m.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::string("cannot be read");
-  m.enhanced = enhanced;
-  if (enhanced) {
-    if (!ReadEmfHeader(m.bytes)) return std::string("is not an enhanced metafile");
-    return m;
+namespace {
+
+// Whether the bytes present agree with the start of `signature`: a file cut
+// short inside its header still shows what it was meant to be.
+bool StartsLike(const std::vector<std::uint8_t>& bytes, size_t at, std::initializer_list<std::uint8_t> signature) {
+  size_t i = 0;
+  for (std::uint8_t b : signature) {
+    if (at + i >= bytes.size()) return true;
+    if (bytes[at + i] != b) return false;
+    ++i;
   }
-  m.placeable = ReadPlaceableHeader(m.bytes);
-  View v(m.bytes, m.placeable ? 22 : 0, m.bytes.size());
-  unsigned type = v.U16(0), headerWords = v.U16(2), version = v.U16(4);
-  if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
-    return std::string("is not a Windows metafile");
-  return m;
+  return true;
 }
 
-void PlayEnhancedMetafile(cairo_t* cr, const std::vector<std::uint8_t>& bytes, double left, double top,
-                          double right, double bottom) {
+std::variant<LoadedMetafile, std::string> CheckEnhanced(LoadedMetafile m) {
+  const std::vector<std::uint8_t>& bytes = m.bytes;
+  const bool looksLike = StartsLike(bytes, 0, {1, 0, 0, 0}) && StartsLike(bytes, 40, {0x20, 0x45, 0x4D, 0x46});
+  if (!looksLike) return std::string("is not an enhanced metafile");
+  const char* truncated = "is a truncated enhanced metafile";
+  if (bytes.size() < 88) return std::string(truncated);
+  if (!ReadEmfHeader(bytes)) {
+    View v(bytes, 0, bytes.size());
+    return std::string(v.U32(4) < 88 ? "is a damaged enhanced metafile" : truncated);
+  }
+  // The records, up to the end-of-file record, must lie within the file.
+  for (size_t offset = 0;;) {
+    if (bytes.size() - offset < 8) return std::string(truncated);
+    View head(bytes, offset, bytes.size());
+    std::uint32_t type = head.U32(0), size = head.U32(4);
+    if (size < 8 || size % 4 != 0) return std::string("is a damaged enhanced metafile");
+    if (size > bytes.size() - offset) return std::string(truncated);
+    if (type == 14) return m;
+    offset += size;
+  }
+}
+
+std::variant<LoadedMetafile, std::string> CheckPlain(LoadedMetafile m) {
+  const std::vector<std::uint8_t>& bytes = m.bytes;
+  const char* truncated = "is a truncated Windows metafile";
+  m.placeable = ReadPlaceableHeader(bytes);
+  size_t start = m.placeable ? 22 : 0;
+  if (!m.placeable && bytes.size() < 22 && StartsLike(bytes, 0, {0xD7, 0xCD, 0xC6, 0x9A})) return std::string(truncated);
+  // Type 1 or 2, nine header words, version 1.0 or 3.0.
+  const bool looksLike = (StartsLike(bytes, start, {1, 0, 9, 0}) || StartsLike(bytes, start, {2, 0, 9, 0})) &&
+                         (StartsLike(bytes, start + 4, {0, 1}) || StartsLike(bytes, start + 4, {0, 3}));
+  if (!looksLike) return std::string("is not a Windows metafile");
+  if (bytes.size() < start + 18) return std::string(truncated);
+  for (size_t offset = start + 18;;) {
+    if (bytes.size() - offset < 6) return std::string(truncated);
+    View head(bytes, offset, bytes.size());
+    std::uint64_t size = static_cast<std::uint64_t>(head.U32(0)) * 2;
+    if (size < 6) return std::string("is a damaged Windows metafile");
+    if (size > bytes.size() - offset) return std::string(truncated);
+    if (head.U16(4) == 0) return m;  // EOF
+    offset += static_cast<size_t>(size);
+  }
+}
+
+}  // namespace
+
+std::variant<LoadedMetafile, std::string> CheckMetafileBytes(std::vector<std::uint8_t> bytes, bool enhanced) {
+  if (bytes.empty()) return std::string("is empty");
+  LoadedMetafile m;
+  m.enhanced = enhanced;
+  m.bytes = std::move(bytes);
+  return enhanced ? CheckEnhanced(std::move(m)) : CheckPlain(std::move(m));
+}
+
+std::variant<LoadedMetafile, std::string> LoadMetafile(const std::string& path, bool enhanced) {
+  // Without O_NONBLOCK, opening a pipe would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::string("not found!");
+    return std::string("cannot be read: ") + std::strerror(errno);
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool folder = S_ISDIR(status.st_mode);
+    ::close(fd);
+    // A device or pipe may never end; a folder cannot be read at all.
+    return std::string(folder ? "is a folder, not a metafile" : "is not a regular file");
+  }
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxMetafileBytes) {
+    error = "is larger than 256 MiB";
+  } else {
+    bytes.resize(static_cast<size_t>(status.st_size));
+    size_t done = 0;
+    // Read up to one byte past the limit: a file still growing is caught.
+    while (error.empty()) {
+      if (done == bytes.size()) {
+        if (bytes.size() > kMaxMetafileBytes) {
+          error = "is larger than 256 MiB";
+          break;
+        }
+        bytes.resize(std::min(kMaxMetafileBytes + 1, bytes.size() + 65536));
+      }
+      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error = std::string("cannot be read: ") + std::strerror(errno);
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  if (!error.empty()) return error;
+  return CheckMetafileBytes(std::move(bytes), enhanced);
+}
+
+std::string PlayEnhancedMetafile(cairo_t* cr, const std::vector<std::uint8_t>& bytes, double left, double top,
+                                 double right, double bottom) {
   std::optional<EmfHeader> header = ReadEmfHeader(bytes);
-  if (!header) return;
+  if (!header) return {};
   // The frame in reference device pixels, mapped onto the destination.
   double pxPerMmX = header->millimetresX > 0 ? static_cast<double>(header->deviceX) / header->millimetresX : 96 / 25.4;
   double pxPerMmY = header->millimetresY > 0 ? static_cast<double>(header->deviceY) / header->millimetresY : 96 / 25.4;
@@ -1123,14 +1311,14 @@ void PlayEnhancedMetafile(cairo_t* cr, const std::vector<std::uint8_t>& bytes, d
     fx0 = header->boundsLeft, fy0 = header->boundsTop;
     fx1 = header->boundsRight + 1.0, fy1 = header->boundsBottom + 1.0;
   }
-  if (fx1 - fx0 < 1e-6 || fy1 - fy0 < 1e-6) return;
+  if (fx1 - fx0 < 1e-6 || fy1 - fy0 < 1e-6) return {};
   cairo_matrix_t base;
   double sx = (right - left) / (fx1 - fx0), sy = (bottom - top) / (fy1 - fy0);
   cairo_matrix_init(&base, sx, 0, 0, sy, left - fx0 * sx, top - fy0 * sy);
   cairo_save(cr);
   Player p(cr, base, pxPerMmX, pxPerMmY);
   size_t offset = 0;
-  while (offset + 8 <= bytes.size()) {
+  while (offset + 8 <= bytes.size() && p.problem().empty()) {
     View head(bytes, offset, bytes.size());
     std::uint32_t type = head.U32(0), size = head.U32(4);
     if (size < 8 || size % 4 != 0 || size > bytes.size() - offset) break;
@@ -1140,9 +1328,10 @@ void PlayEnhancedMetafile(cairo_t* cr, const std::vector<std::uint8_t>& bytes, d
   }
   p.Finish();
   cairo_restore(cr);
+  return p.problem();
 }
 
-void PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, double dpiX, double dpiY) {
+std::string PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, double dpiX, double dpiY) {
   const std::vector<std::uint8_t>& bytes = metafile.bytes;
   size_t start = metafile.placeable ? 22 : 0;
   View header(bytes, start, bytes.size());
@@ -1161,7 +1350,7 @@ void PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, double dpiX,
     s.viewportExtX = (box.right - box.left) * dpiX / box.unitsPerInch;
     s.viewportExtY = (box.bottom - box.top) * dpiY / box.unitsPerInch;
   }
-  while (offset + 6 <= bytes.size()) {
+  while (offset + 6 <= bytes.size() && p.problem().empty()) {
     View head(bytes, offset, bytes.size());
     std::uint64_t size = static_cast<std::uint64_t>(head.U32(0)) * 2;
     unsigned function = head.U16(4);
@@ -1172,6 +1361,7 @@ void PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, double dpiX,
   }
   p.Finish();
   cairo_restore(cr);
+  return p.problem();
 }
 
 }  // namespace inkwell

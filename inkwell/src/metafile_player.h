@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,18 +39,33 @@ struct LoadedMetafile {
   std::vector<std::uint8_t> bytes;        // the whole file
 };
 
+// The largest metafile file read: pictures of a few pages with bitmaps fit
+// many times over.
+constexpr std::size_t kMaxMetafileBytes = std::size_t{256} << 20;
+
 // Reads a metafile file as an enhanced one (`enhanced`) or as a plain one,
-// with or without a placeable header. An error text when it is not one.
+// with or without a placeable header. Only a regular file of at most
+// kMaxMetafileBytes is read (a folder, device or pipe is refused unread).
+// When it cannot be used, the text saying why, to follow the quoted file
+// name: "not found!", "is empty", "is not a Windows metafile", "is a
+// truncated enhanced metafile", ...
 std::variant<LoadedMetafile, std::string> LoadMetafile(const std::string& path, bool enhanced);
 
+// The same check of bytes already read: a LoadedMetafile, or why they are
+// not a whole metafile of the kind.
+std::variant<LoadedMetafile, std::string> CheckMetafileBytes(std::vector<std::uint8_t> bytes, bool enhanced);
+
 // Plays an enhanced metafile so that its frame fills the rectangle
-// (left, top)-(right, bottom) of the current user space of `cr`.
-void PlayEnhancedMetafile(cairo_t* cr, const std::vector<std::uint8_t>& bytes, double left, double top,
-                          double right, double bottom);
+// (left, top)-(right, bottom) of the current user space of `cr`. Returns an
+// empty text, or why playing stopped before the end (the text follows the
+// file's name: "saves more than 1000 drawing states at once").
+std::string PlayEnhancedMetafile(cairo_t* cr, const std::vector<std::uint8_t>& bytes, double left, double top,
+                                 double right, double bottom);
 
 // Plays a plain metafile: a placeable one fills its box at `dpiX` × `dpiY`
 // user units per inch; one without that header is played at its own
-// coordinates, one logical unit to one user unit.
-void PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, double dpiX, double dpiY);
+// coordinates, one logical unit to one user unit. Returns as
+// PlayEnhancedMetafile does.
+std::string PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, double dpiX, double dpiY);
 
 }  // namespace inkwell

@@ -199,6 +199,73 @@ size_t DibSize(const Shape& shape) {
   return 40 + stride * static_cast<size_t>(shape.imageHeight);
 }
 
+// A 1-bit DIB of a stipple (header, two colours, bottom-up rows): set bits
+// in `colour`, the others in `background`. The formats' pattern brushes
+// paint both, so the gaps take the canvas's colour.
+std::vector<std::uint8_t> StippleDib(const Stipple& stipple, unsigned colour, unsigned background) {
+  Bytes out;
+  const int w = stipple.width, h = stipple.height;
+  const size_t stride = ((static_cast<size_t>(w) + 31) / 32) * 4;
+  out.U32(40);
+  out.I32(w);
+  out.I32(h);
+  out.U16(1);
+  out.U16(1);
+  out.U32(0);  // BI_RGB
+  out.U32(static_cast<std::uint32_t>(stride * static_cast<size_t>(h)));
+  out.I32(3780);
+  out.I32(3780);
+  out.U32(2);
+  out.U32(0);
+  for (unsigned rgb : {background, colour}) {
+    out.Raw({static_cast<std::uint8_t>(rgb & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
+             static_cast<std::uint8_t>((rgb >> 16) & 0xFF), 0});
+  }
+  for (int y = h - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> row(stride, 0);
+    for (int x = 0; x < w; ++x) {
+      if (stipple.bits[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)])
+        row[static_cast<size_t>(x) / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    out.Raw(row);
+  }
+  return std::move(out.data());
+}
+
+bool UsableStipple(const std::shared_ptr<const Stipple>& stipple) {
+  return stipple && stipple->width > 0 && stipple->height > 0 &&
+         stipple->bits.size() == static_cast<size_t>(stipple->width) * static_cast<size_t>(stipple->height);
+}
+
+// The ends and corners of a pen (PS_ENDCAP_*, PS_JOIN_*), the same in both formats.
+std::uint32_t CapAndJoin(const Shape& shape) {
+  std::uint32_t flags = shape.cap == LineCap::Butt ? 0x200 : shape.cap == LineCap::Projecting ? 0x100 : 0;
+  flags |= shape.join == LineJoin::Miter ? 0x2000 : shape.join == LineJoin::Bevel ? 0x1000 : 0;
+  return flags;
+}
+
+// The dash as style entries in canvas pixels: an odd count doubled, as the
+// canvas repeats it; at most 16, all a pen may have.
+std::vector<std::uint32_t> StyleEntries(const std::vector<double>& dash) {
+  std::vector<std::uint32_t> entries;
+  for (int pass = 0; pass < (dash.size() % 2 ? 2 : 1); ++pass)
+    for (double d : dash) entries.push_back(static_cast<std::uint32_t>(std::max(1, Round(d))));
+  if (entries.size() > 16) entries.resize(16);
+  return entries;
+}
+
+// The plain format's nearest fixed style (it has no pattern of its own) by
+// the dashes in a period: one long dash, one short (no longer than its
+// gap), a dash and a dot, a dash and two dots.
+unsigned NearestPenStyle(const std::vector<double>& dash) {
+  if (dash.empty()) return 0;  // PS_SOLID
+  std::vector<double> period = dash;
+  if (period.size() % 2) period.insert(period.end(), dash.begin(), dash.end());
+  const size_t dashes = period.size() / 2;
+  if (dashes == 1) return period[0] <= period[1] ? 2 : 1;  // PS_DOT, PS_DASH
+  return dashes == 2 ? 3 : 4;                              // PS_DASHDOT, PS_DASHDOTDOT
+}
+
 // ---- Enhanced metafile ----
 
 enum EmrType : std::uint32_t {
@@ -206,6 +273,7 @@ enum EmrType : std::uint32_t {
   kEmrSetTextAlign = 22, kEmrSetTextColor = 24, kEmrSelectObject = 37, kEmrCreatePen = 38,
   kEmrCreateBrushIndirect = 39, kEmrDeleteObject = 40, kEmrEllipse = 42, kEmrRectangle = 43, kEmrArc = 45,
   kEmrChord = 46, kEmrPie = 47, kEmrStretchDIBits = 81, kEmrExtCreateFontIndirectW = 82, kEmrExtTextOutW = 84,
+  kEmrCreateDibPatternBrushPt = 94, kEmrExtCreatePen = 95,
 };
 constexpr std::uint32_t kNullBrush = 0x80000005, kNullPen = 0x80000008;
 constexpr std::uint32_t kPenSlot = 1, kBrushSlot = 2, kFontSlot = 3;
@@ -233,16 +301,49 @@ class EmfWriter {
     out_.I32(r);
     out_.I32(b);
   }
+  explicit EmfWriter(unsigned background) : background_(background) {}
+
+  // A geometric pen with the item's ends and corners, its dash as a user
+  // style (the format keeps no offset into it), a stippled outline as a pen
+  // of the stipple's pattern; a pattern brush for a stippled fill.
   void SelectTools(const Shape& shape, bool filled) {
-    Begin(kEmrCreatePen);
+    const bool stippled = shape.outline && UsableStipple(shape.outlineStipple);
+    const std::vector<std::uint32_t> entries = shape.outline ? StyleEntries(shape.dash) : std::vector<std::uint32_t>{};
+    const std::vector<std::uint8_t> dib =
+        stippled ? StippleDib(*shape.outlineStipple, *shape.outline, background_) : std::vector<std::uint8_t>{};
+    Begin(kEmrExtCreatePen);
     out_.U32(kPenSlot);
-    out_.U32(!shape.outline ? 5 : shape.dashed ? 1 : 0);  // PS_NULL, PS_DASH, PS_SOLID
-    out_.I32(std::max(1, Round(shape.width)));
-    out_.I32(0);
+    const std::uint32_t patternAt = 52 + static_cast<std::uint32_t>(entries.size()) * 4;
+    const std::uint32_t headerSize = stippled ? 48 : 0;
+    out_.U32(stippled ? patternAt : 0);
+    out_.U32(headerSize);
+    out_.U32(stippled ? patternAt + headerSize : 0);
+    out_.U32(stippled ? static_cast<std::uint32_t>(dib.size()) - headerSize : 0);
+    std::uint32_t style = 0x10000 | CapAndJoin(shape);  // PS_GEOMETRIC
+    style |= !shape.outline ? 5 : entries.empty() ? 0 : 7;  // PS_NULL, PS_SOLID, PS_USERSTYLE
+    out_.U32(style);
+    out_.U32(static_cast<std::uint32_t>(std::max(1, Round(shape.width))));
+    out_.U32(!shape.outline ? 1 : stippled ? 6 : 0);  // BS_NULL, BS_DIBPATTERNPT, BS_SOLID
     out_.U32(ColorRef(shape.outline.value_or(0)));
+    out_.U32(0);  // the pattern's colours are its own (DIB_RGB_COLORS)
+    out_.U32(static_cast<std::uint32_t>(entries.size()));
+    for (std::uint32_t e : entries) out_.U32(e);
+    out_.Raw(dib);
     End();
     Simple(kEmrSelectObject, kPenSlot);
-    if (filled && shape.fill) {
+    if (filled && shape.fill && UsableStipple(shape.fillStipple)) {
+      const std::vector<std::uint8_t> pattern = StippleDib(*shape.fillStipple, *shape.fill, background_);
+      Begin(kEmrCreateDibPatternBrushPt);
+      out_.U32(kBrushSlot);
+      out_.U32(0);  // DIB_RGB_COLORS
+      out_.U32(32);
+      out_.U32(48);
+      out_.U32(32 + 48);
+      out_.U32(static_cast<std::uint32_t>(pattern.size()) - 48);
+      out_.Raw(pattern);
+      End();
+      Simple(kEmrSelectObject, kBrushSlot);
+    } else if (filled && shape.fill) {
       Begin(kEmrCreateBrushIndirect);
       out_.U32(kBrushSlot);
       out_.U32(0);  // BS_SOLID
@@ -400,6 +501,7 @@ class EmfWriter {
   Bytes out_;
   size_t start_ = 0;
   std::uint32_t records_ = 0;
+  unsigned background_;
 };
 
 // ---- Plain metafile ----
@@ -410,12 +512,12 @@ enum WmfFunction : unsigned {
   kMetaDeleteObject = 0x01F0, kMetaCreatePenIndirect = 0x02FA, kMetaCreateFontIndirect = 0x02FB,
   kMetaCreateBrushIndirect = 0x02FC, kMetaPolygon = 0x0324, kMetaPolyline = 0x0325, kMetaEllipse = 0x0418,
   kMetaRectangle = 0x041B, kMetaArc = 0x0817, kMetaPie = 0x081A, kMetaChord = 0x0830, kMetaExtTextOut = 0x0A32,
-  kMetaStretchDib = 0x0F43,
+  kMetaStretchDib = 0x0F43, kMetaDibCreatePatternBrush = 0x0142,
 };
 
 class WmfWriter {
  public:
-  WmfWriter() {
+  explicit WmfWriter(unsigned background) : background_(background) {
     for (int i = 0; i < 9; ++i) out_.U16(0);  // header, filled in at the end
   }
   void Begin(WmfFunction function) {
@@ -439,20 +541,30 @@ class WmfWriter {
     out_.U32(ColorRef(rgb));
     End();
   }
-  // Pen in slot 0, brush in slot 1: every shape deletes what it made.
+  // Pen in slot 0, brush in slot 1: every shape deletes what it made. The
+  // pen has the nearest fixed dash style and the item's ends and corners; a
+  // stippled fill is a pattern brush (a pen takes no pattern here).
   void SelectTools(const Shape& shape, bool filled) {
     Begin(kMetaCreatePenIndirect);
-    out_.U16(!shape.outline ? 5 : shape.dashed ? 1 : 0);
+    out_.U16(!shape.outline ? 5 : NearestPenStyle(shape.dash) | CapAndJoin(shape));
     out_.I16(std::max(1, Round(shape.width)));
     out_.I16(0);
     out_.U32(ColorRef(shape.outline.value_or(0)));
     End();
     Simple(kMetaSelectObject, {0});
-    Begin(kMetaCreateBrushIndirect);
-    out_.U16(filled && shape.fill ? 0 : 1);  // BS_SOLID or BS_NULL
-    out_.U32(ColorRef(shape.fill.value_or(0)));
-    out_.U16(0);
-    End();
+    if (filled && shape.fill && UsableStipple(shape.fillStipple)) {
+      Begin(kMetaDibCreatePatternBrush);
+      out_.U16(6);  // BS_DIBPATTERNPT
+      out_.U16(0);  // DIB_RGB_COLORS
+      out_.Raw(StippleDib(*shape.fillStipple, *shape.fill, background_));
+      End();
+    } else {
+      Begin(kMetaCreateBrushIndirect);
+      out_.U16(filled && shape.fill ? 0 : 1);  // BS_SOLID or BS_NULL
+      out_.U32(ColorRef(shape.fill.value_or(0)));
+      out_.U16(0);
+      End();
+    }
     Simple(kMetaSelectObject, {1});
   }
   void ReleaseTools() {
@@ -580,6 +692,7 @@ class WmfWriter {
   Bytes out_;
   size_t start_ = 0;
   std::uint32_t maxRecord_ = 0;
+  unsigned background_;
 };
 
 }  // namespace
@@ -601,7 +714,7 @@ std::vector<std::uint8_t> WriteEnhancedMetafile(const Scene& scene, MetafileFram
                                                 double dpiX, double dpiY) {
   if (dpiX <= 0) dpiX = 96;
   if (dpiY <= 0) dpiY = 96;
-  EmfWriter w;
+  EmfWriter w(scene.background);
   Bytes& out = w.out();
   std::vector<std::uint16_t> description = Utf16("Tcl/Tk");
   description.push_back(0);
@@ -652,7 +765,7 @@ std::vector<std::uint8_t> WriteEnhancedMetafile(const Scene& scene, MetafileFram
 }
 
 std::vector<std::uint8_t> WritePlainMetafile(const Scene& scene) {
-  WmfWriter w;
+  WmfWriter w(scene.background);
   w.Simple(kMetaSetWindowOrg, {0, 0});
   w.Simple(kMetaSetWindowExt, {std::max(1, scene.height), std::max(1, scene.width)});
   w.Simple(kMetaSetBkMode, {1});

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <limits>
 
 namespace inkwell {
 namespace {
@@ -29,13 +31,29 @@ size_t SkipBlanks(std::string_view text) {
   return i;
 }
 
-// Fills up to four numbers of a comma-separated list, in order.
-void ReadNumberList(std::string_view value, std::array<float, 4>& target) {
+// The message for a number no float holds ("nan", "inf", "1e39"), or nothing.
+std::optional<std::string> CheckFinite(std::string_view option, const std::string& item) {
+  const double v = ReadNumber(item);
+  if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) return std::nullopt;
+  return "Option \"" + std::string(option) + "\" takes finite numbers, not \"" + item + "\"";
+}
+
+// Fills up to four numbers of a comma-separated list, in order. The message
+// for a number that is not finite, before anything is set.
+std::optional<std::string> ReadNumberList(std::string_view option, std::string_view value,
+                                          std::array<float, 4>& target) {
   std::vector<std::string> items = SplitList(value, ",");
+  for (size_t i = 0; i < items.size() && i < target.size(); ++i) {
+    if (auto error = CheckFinite(option, items[i])) return error;
+  }
   for (size_t i = 0; i < items.size() && i < target.size(); ++i) {
     target[i] = static_cast<float>(ReadNumber(items[i]));
   }
+  return std::nullopt;
 }
+
+// Enlargements beyond this leave a speck of the canvas on each page.
+constexpr double kMaxScale = 1000;
 
 bool ExtensionIsEmf(std::string_view file) {
   size_t dot = file.rfind('.');
@@ -147,7 +165,9 @@ std::optional<std::string> ParsePrintOptions(const std::vector<std::string>& wor
       case Option::Title: options.title = value; break;
       case Option::Header: options.header = value; break;
       case Option::Footer: options.footer = value; break;
-      case Option::Position: ReadNumberList(value, options.position); break;
+      case Option::Position:
+        if (auto error = ReadNumberList("position", value, options.position)) return error;
+        break;
       case Option::Colordepth:
         options.colordepth = value.empty() ? options.colordepth : ReadInteger(value);
         if (options.colordepth < 1 || options.colordepth > 24) options.colordepth = 24;
@@ -155,7 +175,9 @@ std::optional<std::string> ParsePrintOptions(const std::vector<std::string>& wor
       case Option::Paginate: options.paginate = IsPrefixNoCase(value, "true") ? 1 : 0; break;
       case Option::From: options.from = ReadInteger(value); break;
       case Option::To: options.to = ReadInteger(value); break;
-      case Option::Margins: ReadNumberList(value, options.margins); break;
+      case Option::Margins:
+        if (auto error = ReadNumberList("margins", value, options.margins)) return error;
+        break;
       case Option::File:
         options.file = value;
         options.enhanced = ExtensionIsEmf(value) ? 1 : 0;
@@ -163,6 +185,15 @@ std::optional<std::string> ParsePrintOptions(const std::vector<std::string>& wor
       case Option::Copies: options.copies = ReadInteger(value); break;
       case Option::Scale: {
         std::vector<std::string> items = SplitList(value, ",");
+        if (items.size() == 1 || items.size() == 2) {
+          for (const std::string& item : items) {
+            if (auto error = CheckFinite("scale", item)) return error;
+            const double factor = ReadNumber(item);
+            // A factor of 0 or less shows nothing; a huge one a speck of the canvas per page.
+            if (!(factor > 0 && factor <= kMaxScale))
+              return "Option \"scale\" takes factors above 0 and up to 1000, not \"" + item + "\"";
+          }
+        }
         if (items.size() == 1) {
           options.scaleX = static_cast<float>(ReadNumber(items[0]));
         } else if (items.size() == 2) {

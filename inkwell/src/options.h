@@ -43,7 +43,8 @@ std::optional<Option> LookupOption(std::string_view word);
 
 // Applies the option words words[first..] to `options`. On failure returns the
 // message for the interpreter result; fields set before the bad word keep
-// their new values.
+// their new values. Numbers that are not finite (nan, inf) are refused where
+// they are read, and so are -scale factors not above 0 or above 1000.
 std::optional<std::string> ParsePrintOptions(const std::vector<std::string>& words, size_t first,
                                              PrintOptions& options);
 

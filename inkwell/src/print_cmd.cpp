@@ -184,6 +184,8 @@ int PrintCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
     AppendResult(interp, {"Printing of \"", path, "\" canceled~"});
     return TCL_OK;
   }
+  if (auto refused = CheckPageLayout(options, chosen.printer->device().Measure()))
+    return Fail(interp, "OPTION", {*refused});
   std::string failure;
   {
     PrintJob job(chosen.printer->device(), options);

@@ -69,7 +69,9 @@ std::variant<std::unique_ptr<Printer>, std::string> Printer::Open(const PrinterC
   std::unique_ptr<Printer> printer(new Printer);
   printer->choice_ = choice;
   if (choice.kind == PrinterChoice::Kind::File) {
-    std::optional<std::string> beside = CreateFileBeside(choice.target);
+    const std::string refused = ResolveWriteTarget(choice.target, printer->filePath_);
+    if (!refused.empty()) return "Cannot write \"" + choice.target + "\": " + refused;
+    std::optional<std::string> beside = CreateFileBeside(printer->filePath_);
     if (!beside) return "Cannot write \"" + choice.target + "\": " + std::strerror(errno);
     printer->outputPath_ = *beside;
     printer->temporary_ = true;
@@ -104,7 +106,7 @@ std::string Printer::Finish(const std::string& title) {
   const std::string& shown = choice_.kind == PrinterChoice::Kind::File ? choice_.target : outputPath_;
   if (!error.empty()) return "Cannot write \"" + shown + "\": " + error;
   if (choice_.kind == PrinterChoice::Kind::File) {
-    const std::string moved = MoveIntoPlace(outputPath_, choice_.target);
+    const std::string moved = MoveIntoPlace(outputPath_, filePath_);
     if (!moved.empty()) return "Cannot write \"" + shown + "\": " + moved;
     temporary_ = false;
     return {};

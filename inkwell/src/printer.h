@@ -46,13 +46,15 @@ class Printer {
   const PrinterChoice& choice() const { return choice_; }
   // Ends the document on the device and delivers it: a file is written beside
   // its target and renamed over it only when whole, so a failed write leaves
-  // the old file as it was; a queue gets a job with the copies. An error text
-  // on failure.
+  // the old file as it was (a symbolic link is followed; Open refuses a
+  // target that is not a regular file); a queue gets a job with the copies.
+  // An error text on failure.
   std::string Finish(const std::string& title);
 
  private:
   Printer() = default;
   PrinterChoice choice_;
+  std::string filePath_;    // the file a file choice replaces (a link's target)
   std::string outputPath_;  // the file being written: beside the target, or sent to the queue
   bool temporary_ = false;  // removed when the printer goes, unless renamed into place
   std::unique_ptr<PrintDevice> device_;

@@ -2,8 +2,10 @@
 #include "printjob.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace inkwell {
 namespace {
@@ -78,6 +80,47 @@ std::string FormatDateText(std::time_t when) {
   return text;
 }
 
+namespace {
+
+// "1,1,1,0.5" for the numbers of a list option.
+std::string NumberListText(const float* values, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", static_cast<double>(values[i]));
+    if (i > 0) text += ',';
+    text += number;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckPageLayout(const PrintOptions& options, const DeviceMetrics& m) {
+  if (!(m.dpiX > 0 && m.dpiY > 0)) return std::nullopt;
+  const double width = m.pixelsX / m.dpiX, height = m.pixelsY / m.dpiY;
+  char page[64];
+  std::snprintf(page, sizeof page, "a page of %.2f by %.2f inches", width, height);
+  // Top, left, right, bottom: none below 0, and room left between them.
+  const auto& margins = options.margins;
+  const bool marginsFit = margins[0] >= 0 && margins[1] >= 0 && margins[2] >= 0 && margins[3] >= 0 &&
+                          static_cast<double>(margins[1]) + margins[2] < width &&
+                          static_cast<double>(margins[0]) + margins[3] < height;
+  if (!marginsFit)
+    return "Option \"margins\" does not fit " + std::string(page) + ": \"" + NumberListText(margins.data(), 4) + "\"";
+  const auto& position = options.position;
+  if (!(std::fabs(position[0]) < width && std::fabs(position[1]) < height))
+    return "Option \"position\" lies beyond " + std::string(page) + ": \"" + NumberListText(position.data(), 2) + "\"";
+  const int dpi = static_cast<int>(m.dpiX);
+  const std::pair<const char*, const std::string*> fonts[] = {{"font", &options.font}, {"pagefont", &options.pagefont}};
+  for (const auto& [name, description] : fonts) {
+    const FontSpec spec = MakeFontFromSpec(*description, dpi);
+    if (std::fabs(static_cast<double>(spec.height)) > m.pixelsY)
+      return "Option \"" + std::string(name) + "\" asks for a font taller than " + page + ": \"" + *description + "\"";
+  }
+  return std::nullopt;
+}
+
 PrintJob::PrintJob(PrintDevice& device, const PrintOptions& options)
     : device_(device),
       title_(options.title),
@@ -102,6 +145,18 @@ PrintJob::PrintJob(PrintDevice& device, const PrintOptions& options)
 void PrintJob::BeginDocument(std::string_view name, std::time_t when) {
   dateText_ = FormatDateText(when);
   device_.StartDocument(name);
+}
+
+Rect PrintJob::FirstLineRect() const {
+  Rect line{leftMargin_, topMargin_, pageWidth_ - rightMargin_, 0};
+  if (!paginate_) return line;
+  // Header, a gap of 20, the rule, one more header line: as BeginPage lays them out.
+  char pageText[32];
+  std::snprintf(pageText, sizeof pageText, "Page %d", pageNumber_);
+  const int cy = device_.MeasureText(*pageFont_, pageText).cy;
+  line.bottom = line.top + cy;
+  line.top = line.bottom + 20 + cy;
+  return line;
 }
 
 void PrintJob::BeginPage() {

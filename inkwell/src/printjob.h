@@ -19,6 +19,12 @@ FontSpec MakeFontFromSpec(std::string_view description, int dpi);
 // "Mon Dec 04 09:05:00 2026" for `when` in local time.
 std::string FormatDateText(std::time_t when);
 
+// Why `options` cannot lay out a page of the device measured `m`, naming the
+// option and quoting its value: margins that leave no room or lie off the
+// page, a position beyond it, a body or page font taller than it. Nothing
+// when they fit. The printing commands check this before they draw.
+std::optional<std::string> CheckPageLayout(const PrintOptions& options, const DeviceMetrics& m);
+
 class PrintJob {
  public:
   // The device stays owned by the caller and must outlive the job.
@@ -30,6 +36,10 @@ class PrintJob {
   std::string EndDocument();
   void PrintLine(std::string_view text);
   std::string ExpandPageFormat(std::string_view format) const;
+
+  // The line rectangle BeginPage leaves: the body's first line starts at its
+  // top, below the header when there is one. Nothing is drawn.
+  Rect FirstLineRect() const;
 
   PrintDevice& device() { return device_; }
   const DeviceFont& bodyFont() const { return *bodyFont_; }

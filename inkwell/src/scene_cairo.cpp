@@ -6,32 +6,102 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "device.h"
 
 namespace inkwell {
 namespace {
 
+// The stipple as a repeating mask in canvas pixels from the canvas's 0,0;
+// none when it cannot be made. The caller destroys it.
+cairo_pattern_t* StippleMask(const Stipple& stipple) {
+  if (stipple.width < 1 || stipple.height < 1 ||
+      stipple.bits.size() != static_cast<size_t>(stipple.width) * static_cast<size_t>(stipple.height))
+    return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, stipple.width, stipple.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < stipple.height; ++y)
+    for (int x = 0; x < stipple.width; ++x)
+      data[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)] =
+          stipple.bits[static_cast<size_t>(y) * static_cast<size_t>(stipple.width) + static_cast<size_t>(x)] ? 255 : 0;
+  cairo_surface_mark_dirty(surface);
+  cairo_pattern_t* mask = cairo_pattern_create_for_surface(surface);
+  cairo_surface_destroy(surface);
+  cairo_pattern_set_extend(mask, CAIRO_EXTEND_REPEAT);
+  // Stipple pixels stay sharp when the canvas is enlarged for the printer.
+  cairo_pattern_set_filter(mask, CAIRO_FILTER_NEAREST);
+  return mask;
+}
+
+// Runs `draw` (which paints in colour) so that only the stipple's set bits
+// show; without a stipple it just runs. The current path is kept.
+template <typename Draw>
+void ThroughStipple(cairo_t* cr, const std::shared_ptr<const Stipple>& stipple, Draw draw) {
+  cairo_pattern_t* mask = stipple ? StippleMask(*stipple) : nullptr;
+  if (mask == nullptr) {
+    draw();
+    return;
+  }
+  cairo_push_group(cr);
+  draw();
+  cairo_pop_group_to_source(cr);
+  cairo_mask(cr, mask);
+  cairo_pattern_destroy(mask);
+}
+
+cairo_line_cap_t CairoCap(LineCap cap) {
+  switch (cap) {
+    case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Projecting: return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt: break;
+  }
+  return CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t CairoJoin(LineJoin join) {
+  switch (join) {
+    case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter: break;
+  }
+  return CAIRO_LINE_JOIN_MITER;
+}
+
 void Stroke(cairo_t* cr, const Shape& shape) {
   if (!shape.outline) {
     cairo_new_path(cr);
     return;
   }
-  SetSourceRgb(cr, *shape.outline);
   cairo_set_line_width(cr, std::max(1.0, shape.width));
-  if (shape.dashed) {
-    double dash[] = {4 * std::max(1.0, shape.width), 2 * std::max(1.0, shape.width)};
-    cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_line_cap(cr, CairoCap(shape.cap));
+  cairo_set_line_join(cr, CairoJoin(shape.join));
+  double period = 0;
+  for (double d : shape.dash) period += d;
+  if (!shape.dash.empty() && period > 0) {
+    cairo_set_dash(cr, shape.dash.data(), static_cast<int>(shape.dash.size()), shape.dashOffset);
   } else {
     cairo_set_dash(cr, nullptr, 0, 0);
   }
-  cairo_stroke(cr);
+  ThroughStipple(cr, shape.outlineStipple, [&] {
+    SetSourceRgb(cr, *shape.outline);
+    cairo_stroke_preserve(cr);
+  });
+  cairo_new_path(cr);
 }
 
 void FillAndStroke(cairo_t* cr, const Shape& shape) {
   if (shape.fill) {
-    SetSourceRgb(cr, *shape.fill);
-    cairo_fill_preserve(cr);
+    ThroughStipple(cr, shape.fillStipple, [&] {
+      SetSourceRgb(cr, *shape.fill);
+      cairo_fill_preserve(cr);
+    });
   }
   Stroke(cr, shape);
 }
@@ -129,7 +199,6 @@ void SetSourceRgb(cairo_t* cr, unsigned rgb) {
 void DrawScene(cairo_t* cr, const Scene& scene) {
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   for (const Shape& shape : scene.shapes) {
     cairo_new_path(cr);
     switch (shape.kind) {
@@ -172,7 +241,7 @@ void DrawScene(cairo_t* cr, const Scene& scene) {
         }
         break;
       }
-      case ShapeKind::Text: DrawText(cr, shape); break;
+      case ShapeKind::Text: ThroughStipple(cr, shape.fillStipple, [&] { DrawText(cr, shape); }); break;
       case ShapeKind::Image: DrawImage(cr, shape); break;
     }
   }

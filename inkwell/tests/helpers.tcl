@@ -164,3 +164,40 @@ proc failingWrites {script target middle message} {
     }
     return $results
 }
+
+# Write targets that are not plain files, in a new folder: a pipe, a folder,
+# and a symbolic link (relative) to a file holding "old" with mode 0600.
+# Returns a dict of their paths: dir, pipe, folder, link, file.
+testConstraint mkfifo [expr {[auto_execok mkfifo] ne ""}]
+proc nonFileTargets {extension} {
+    set dir [makeDirectory targets-[incr ::targetsCount]]
+    set targets [dict create dir $dir pipe [file join $dir pipe$extension] \
+                     folder [file join $dir folder$extension] link [file join $dir link$extension] \
+                     file [file join $dir file$extension]]
+    exec mkfifo [dict get $targets pipe]
+    file mkdir [dict get $targets folder]
+    set f [open [dict get $targets file] w]
+    puts -nonewline $f old
+    close $f
+    file attributes [dict get $targets file] -permissions 0600
+    file link -symbolic [dict get $targets link] file$extension
+    return $targets
+}
+
+# What became of them: the pipe's and the folder's types, the link's type
+# and target, the first `length` bytes and the permissions of the file it
+# names, and the folder's other files (none may be left beside them).
+proc nonFileTargetsAfter {targets length} {
+    dict with targets {}
+    set f [open $file rb]
+    set head [read $f $length]
+    close $f
+    set known [lmap path [list $pipe $folder $link $file] {file tail $path}]
+    set others {}
+    foreach name [concat [glob -nocomplain -tails -directory $dir -types hidden *] \
+                      [glob -nocomplain -tails -directory $dir *]] {
+        if {$name ni [list . .. {*}$known]} {lappend others $name}
+    }
+    return [list [file type $pipe] [file type $folder] [file type $link] [file readlink $link] \
+                $head [file attributes $file -permissions] [lsort $others]]
+}

@@ -2,6 +2,8 @@
 // are all 10 pixels wide and 20 high, at 100 dots per inch on a 10 x 10 inch page.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "printjob.h"
 #include "textprint.h"
 
@@ -232,6 +234,64 @@ TEST(InkwellLayout, HeaderRuleAndFooter) {
   EXPECT_EQ(device.rules[0].clip.right, 900);
   // The last page has no footer.
   EXPECT_EQ(TextsOnPage(device, 2), (std::vector<std::string>{"Thu Jan 01 00:00:00 1970", "Report", "Page 2", "L39"}));
+}
+
+// The recording page is 10 × 10 inches at 100 dots per inch.
+TEST(InkwellLayout, OptionsThatDoNotFitThePageAreRefused) {
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<std::string> message;
+  };
+  const std::string page = "a page of 10.00 by 10.00 inches: ";
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{"-margins", "0,0,0,0"}, std::nullopt},
+      {{"-margins", "1,4.9,5,1"}, std::nullopt},
+      {{"-margins", "1,5,5,1"}, "Option \"margins\" does not fit " + page + "\"1,5,5,1\""},
+      {{"-margins", "6,1,1,4"}, "Option \"margins\" does not fit " + page + "\"6,1,1,4\""},
+      {{"-margins", "-0.5"}, "Option \"margins\" does not fit " + page + "\"-0.5,1,1,0.5\""},
+      {{"-margins", "1e30,1e30,1e30,1e30"},
+       "Option \"margins\" does not fit " + page + "\"1e+30,1e+30,1e+30,1e+30\""},
+      {{"-position", "9.99,-9.99"}, std::nullopt},
+      {{"-position", "10,0"}, "Option \"position\" lies beyond " + page + "\"10,0\""},
+      {{"-position", "0,-1e30"}, "Option \"position\" lies beyond " + page + "\"0,-1e+30\""},
+      // 720 points are 10 inches, 1000 pixels: the whole page, and no more
+      // (-721 points round to -1000 pixels, -722 to -1001).
+      {{"-font", "Courier 720"}, std::nullopt},
+      {{"-font", "Courier 721"}, "Option \"font\" asks for a font taller than " + page + "\"Courier 721\""},
+      {{"-font", "{Courier New} -722"},
+       "Option \"font\" asks for a font taller than " + page + "\"{Courier New} -722\""},
+      {{"-font", "Courier 2147483647"},
+       "Option \"font\" asks for a font taller than " + page + "\"Courier 2147483647\""},
+      {{"-pagefont", "Terminal 100000"},
+       "Option \"pagefont\" asks for a font taller than " + page + "\"Terminal 100000\""},
+  };
+  RecordingDevice device;
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckPageLayout(Options(c.words), device.Measure()), c.message)
+        << (c.words.empty() ? "defaults" : c.words[1]);
+  }
+}
+
+// The first line's place is known before a page is begun (the canvas's
+// pages are counted from it) and is where BeginPage puts it.
+TEST(InkwellLayout, FirstLineRectIsWhereBeginPageLeavesTheLine) {
+  for (const char* paginate : {"1", "0"}) {
+    RecordingDevice device;
+    PrintJob job(device, Options({"-paginate", paginate}));
+    const Rect first = job.FirstLineRect();
+    EXPECT_TRUE(device.drawn.empty() && device.rules.empty() && device.pages == 0);
+    job.BeginDocument("doc", 0);
+    job.BeginPage();
+    EXPECT_EQ(first.left, job.lineRect().left) << paginate;
+    EXPECT_EQ(first.top, job.lineRect().top) << paginate;
+    EXPECT_EQ(first.right, job.lineRect().right) << paginate;
+    EXPECT_EQ(first.bottom, job.lineRect().bottom) << paginate;
+  }
+  // With the header: its line at 100, 20 high, the rule 20 below, the body a line after.
+  RecordingDevice device;
+  PrintJob job(device, Options({}));
+  EXPECT_EQ(job.FirstLineRect().top, 160);
 }
 
 TEST(InkwellLayout, HeaderAndFooterFormats) {

@@ -148,6 +148,54 @@ TEST(InkwellOptions, NumberLists) {
   EXPECT_EQ(s.scaleY, 3.0f);
 }
 
+// Numbers no float holds are refused where they are read, naming the option
+// and the value, and leave the option as it was.
+TEST(InkwellOptions, NumbersThatAreNotFinite) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"-margins", "nan"}, "Option \"margins\" takes finite numbers, not \"nan\""},
+      {{"-margins", "1,inf"}, "Option \"margins\" takes finite numbers, not \"inf\""},
+      {{"-margins", "1e30,-NaN"}, "Option \"margins\" takes finite numbers, not \"-NaN\""},
+      {{"-margins", "1e39"}, "Option \"margins\" takes finite numbers, not \"1e39\""},
+      {{"-position", "0,-infinity"}, "Option \"position\" takes finite numbers, not \"-infinity\""},
+      {{"-scale", "nan"}, "Option \"scale\" takes finite numbers, not \"nan\""},
+      {{"-scale", "2,inf"}, "Option \"scale\" takes finite numbers, not \"inf\""},
+  };
+  for (const Case& c : cases) {
+    PrintOptions o;
+    EXPECT_EQ(Parse(c.words, o), c.message) << c.words[1];
+    EXPECT_EQ(o.margins, (std::array<float, 4>{1.0f, 1.0f, 1.0f, 0.5f})) << c.words[1];
+    EXPECT_EQ(o.position, (std::array<float, 4>{0, 0, 0, 0})) << c.words[1];
+    EXPECT_EQ(o.scaleX, 1.0f) << c.words[1];
+    EXPECT_EQ(o.scaleY, 1.0f) << c.words[1];
+  }
+  // Large but finite margins are read; whether they fit is the page's question.
+  PrintOptions o;
+  ASSERT_FALSE(Parse({"-margins", "1e30,1e30,1e30,1e30"}, o));
+  EXPECT_EQ(o.margins[0], 1e30f);
+}
+
+TEST(InkwellOptions, ScaleFactorsAboveZeroUpTo1000) {
+  // The value, and the factor of it that is refused.
+  const std::pair<const char*, const char*> cases[] = {{"0", "0"},         {"-1", "-1"},   {"1000.5", "1000.5"},
+                                                       {"1e30", "1e30"},   {"abc", "abc"}, {"2,0", "0"},
+                                                       {"0.5,-2", "-2"}};
+  for (const auto& [value, factor] : cases) {
+    PrintOptions o;
+    EXPECT_EQ(Parse({"-scale", value}, o),
+              "Option \"scale\" takes factors above 0 and up to 1000, not \"" + std::string(factor) + "\"")
+        << value;
+    EXPECT_EQ(o.scaleX, 1.0f) << value;
+  }
+  PrintOptions o;
+  ASSERT_FALSE(Parse({"-scale", "1000,0.001"}, o));
+  EXPECT_EQ(o.scaleX, 1000.0f);
+  EXPECT_EQ(o.scaleY, 0.001f);
+}
+
 TEST(InkwellOptions, IntegersTabwidthAndEmptyValues) {
   PrintOptions o;
   ASSERT_FALSE(Parse({"-from", " +3x", "-to", "-7", "-copies", "abc", "-tabwidth", "4"}, o));

@@ -57,6 +57,38 @@ proc findColour {picture rgb {tolerance 40}} {
     return [list $x0 $y0 $x1 $y1]
 }
 
+# Rows `y0` to `y1` of a picture, as a picture of their own (its y from 0).
+proc regionOf {picture y0 y1} {
+    lassign $picture width height bytes
+    return [list $width [expr {$y1 - $y0 + 1}] [string range $bytes [expr {3 * $y0 * $width}] [expr {3 * ($y1 + 1) * $width - 1}]]]
+}
+
+# The w × h pixels from (x, y) of a page rendered in colour at `dpi`.
+proc pdfColourCrop {file page dpi x y w h} {
+    set stem [file rootname $file]-crop$page
+    exec pdftoppm -r $dpi -f $page -l $page -x $x -y $y -W $w -H $h -singlefile $file $stem
+    set picture [readPpm $stem.ppm]
+    file delete $stem.ppm
+    return $picture
+}
+
+# Canvas pixel (x, y) of a print at -scale 4,4 without header, from a crop
+# at 300 dpi that starts at the margins: the middle of its 4 × 4 pixels.
+proc canvasPixel {crop x y} {
+    rgbAt $crop [expr {4 * $x + 2}] [expr {4 * $y + 2}]
+}
+
+# The share of pure red canvas pixels in the w × h rectangle from (x, y) of such a crop.
+proc redShare {crop x y w h} {
+    set red 0
+    for {set j 0} {$j < $h} {incr j} {
+        for {set i 0} {$i < $w} {incr i} {
+            if {[canvasPixel $crop [expr {$x + $i}] [expr {$y + $j}]] eq {255 0 0}} {incr red}
+        }
+    }
+    return [expr {double($red) / ($w * $h)}]
+}
+
 # True when every number of `actual` is within `slack` of the one in `expected`.
 proc near {actual expected {slack 2}} {
     if {[llength $actual] != [llength $expected]} {return 0}
