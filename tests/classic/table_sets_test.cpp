@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -188,6 +189,9 @@ struct MergeCase {
     std::function<void(ClassicTable&, const Operands&)> combine;
     std::vector<RowView> expected;
 };
+
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const MergeCase& combined, std::ostream* out) { *out << combined.name; }
 
 class CombinedTableTest : public ::testing::TestWithParam<MergeCase> {};
 
