@@ -1,8 +1,11 @@
 // Handlers of the plot and export commands; see plot_commands.h.
 #include "classic/plot_commands.h"
 
+#include <algorithm>
+
 #include "classic/plot_exports.h"
 #include "classic/svg_plot.h"
+#include "classic/words.h"
 #include "core/atomic_file.h"
 
 namespace setcalc::classic {
@@ -50,6 +53,11 @@ void commandStata(CommandContext& context) {
     if (result == nullptr) return;
     const std::string fileName = context.nextWord();
     const std::string variable = context.rest;
+    // Without a name the script would open with "gen byte  = .", which Stata rejects.
+    if (!fileName.empty() && std::all_of(variable.begin(), variable.end(), isSeparator)) {
+        context.diagnose("ignored: no variable name");
+        return;
+    }
     writeExport(context, fileName, [&](std::ostream& file) { writeStataScript(file, *result, variable); });
 }
 

@@ -2,7 +2,9 @@
 #include "classic/table_sets.h"
 
 #include <cassert>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace setcalc::classic {
 
@@ -65,6 +67,31 @@ void placeByKind(ClassicTable& target, const ConfigRow& row, std::uint32_t oneSe
     target.totalLines += count;
 }
 
+// Merges every row into the first row of the same ones, zeros and don't-care
+// sets, as placing a row merges it: cases added, outcomes united, the first
+// row's class and place kept. The placing search misses an equal row once
+// the matched rows stand in front, and an operand may hold a configuration
+// twice; without this a table combined again, or from such operands, would
+// count configurations more than once.
+void mergeEqualRows(ClassicTable& target) {
+    std::map<std::tuple<CondSet, CondSet, CondSet>, ConfigRowList::iterator> firstRows;
+    for (auto it = target.crispRows.begin(); it != target.crispRows.end();) {
+        const auto [first, isFirst] = firstRows.try_emplace(std::tuple(it->ones, it->zeros, it->dontCares), it);
+        if (isFirst) {
+            ++it;
+            continue;
+        }
+        ConfigRow& kept = *first->second;
+        for (std::size_t i = 0; i < 3; ++i) kept.cases[i] += it->cases[i];
+        kept.outcomes |= it->outcomes;
+        if (target.crispCursor == it) target.crispCursor = first->second;
+        it = target.crispRows.erase(it);
+        assert(target.distinctRows > 0);
+        if (target.distinctRows > 0) --target.distinctRows;
+    }
+    target.crispRowsChanged();
+}
+
 }  // namespace
 
 std::uint32_t classSetFromWord(std::string_view word, bool unmatchedAllowed) {
@@ -92,6 +119,7 @@ bool uniteTables(ClassicTable& target, const std::vector<const ClassicTable*>& o
         }
     }
     target.label.erase(8, 2);
+    mergeEqualRows(target);
     return limitLabel(target);
 }
 
@@ -150,6 +178,7 @@ bool intersectTables(ClassicTable& target, const std::vector<const ClassicTable*
 
     target.distinctRows += static_cast<std::uint32_t>(matched.size());
     target.crispRows.splice(target.crispRows.begin(), matched);
+    mergeEqualRows(target);
     return limitLabel(target);
 }
 

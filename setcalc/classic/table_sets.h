@@ -27,6 +27,11 @@ std::uint32_t oneClassFromWord(std::string_view word);
 // Pools the rows of every operand into `target` as class L rows, equal rows
 // merged. Needs at least one operand, each crisp. Returns false when the
 // label had to be cut to kLabelLimit characters.
+//
+// Both combinations leave each configuration in one row of the target: rows
+// with the same ones, zeros and don't-care sets, the target's own included,
+// are merged into the first of them (cases added, outcomes united, its class
+// kept).
 bool uniteTables(ClassicTable& target, const std::vector<const ClassicTable*>& operands);
 
 // Rows of the class `oneWord` names that the first two operands share become

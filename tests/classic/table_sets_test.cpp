@@ -2,11 +2,16 @@
 // expected rows are worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "classic/table_sets.h"
 #include "classic_test_tables.h"
+#include "test_names.h"
 
 namespace setcalc::classic {
 namespace {
@@ -149,6 +154,124 @@ TEST(TableSetsTest, ALabelLongerThanTheTableHoldsIsCut) {
     EXPECT_EQ(target->label.substr(0, 19), "Union of 10 & 10 & ");
     ASSERT_EQ(target->crispRows.size(), 1u);
     EXPECT_EQ(target->crispRows.front().cases[kOutcome1], 17u);
+}
+
+// A combined table holds each configuration in one row, however often tables
+// are combined into it and whatever the operands hold twice. Fixtures:
+// a: 00 class 0 (2 cases), 10 class 1 (3), 11 class 1 (1).
+// b: 10 class 1 (2), 01 class 0 (1), 11 class 1 (4).
+// c: 11 class 0 (5).
+// twice: 10 class 1 twice (1 and 2 cases), as a table read with don't-care
+// values can end up when the placing search stops at another row.
+// The INTERSECT words: 1 word "1", 0 word "0U", no - word.
+struct Operands {
+    std::unique_ptr<ClassicTable> a = table("a", {row("00", kClass0, 2, 0, 0), row("10", kClass1, 0, 3, 0),
+                                                  row("11", kClass1, 0, 1, 0)});
+    std::unique_ptr<ClassicTable> b = table("b", {row("10", kClass1, 0, 2, 0), row("01", kClass0, 1, 0, 0),
+                                                  row("11", kClass1, 0, 4, 0)});
+    std::unique_ptr<ClassicTable> c = table("c", {row("11", kClass0, 5, 0, 0)});
+    std::unique_ptr<ClassicTable> twice = [] {
+        auto made = table("t", {});
+        made->crispRows.push_back(row("10", kClass1, 0, 1, 0));
+        made->crispRows.push_back(row("10", kClass1, 0, 2, 0));
+        made->distinctRows = 2;
+        made->crispRowsChanged();
+        return made;
+    }();
+};
+
+void intersectInto(ClassicTable& target, const std::vector<const ClassicTable*>& operands) {
+    intersectTables(target, operands, "0U", "1", "");
+}
+
+struct MergeCase {
+    const char* name;
+    std::function<void(ClassicTable&, const Operands&)> combine;
+    std::vector<RowView> expected;
+};
+
+// Failure messages name the case rather than dump its bytes.
+void PrintTo(const MergeCase& combined, std::ostream* out) { *out << combined.name; }
+
+class CombinedTableTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(CombinedTableTest, HoldsEachConfigurationOnce) {
+    const Operands operands;
+    auto target = crispTable({"A", "B"});
+    GetParam().combine(*target, operands);
+    EXPECT_EQ(rowsOf(*target), GetParam().expected);
+    EXPECT_EQ(target->distinctRows, target->crispRows.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TableSetsTest, CombinedTableTest,
+    ::testing::Values(
+        // 10 and 11 matched (cases 1 = 3 + 2 and 1 + 4) in front; 00 from a
+        // and 01 from b (class 0) become outcome 0 rows.
+        MergeCase{"IntersectOnce",
+                  [](ClassicTable& target, const Operands& o) { intersectInto(target, {o.a.get(), o.b.get()}); },
+                  {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
+                   {"11", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
+                   {"00", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)},
+                   {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)}}},
+        // The second INTERSECT brings the same rows again; each count doubles.
+        MergeCase{"IntersectTwice",
+                  [](ClassicTable& target, const Operands& o) {
+                      intersectInto(target, {o.a.get(), o.b.get()});
+                      intersectInto(target, {o.a.get(), o.b.get()});
+                  },
+                  {{"10", kClass1, {0, 10, 0}, outcomeBit(kOutcome1)},
+                   {"11", kClass1, {0, 10, 0}, outcomeBit(kOutcome1)},
+                   {"00", kClass0, {4, 0, 0}, outcomeBit(kOutcome0)},
+                   {"01", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)}}},
+        // c's 11 (class 0) becomes an outcome 0 row of a matched configuration:
+        // it joins the matched row, which keeps its place and class and now
+        // holds both outcomes (a contradiction at the next SUMMARY).
+        MergeCase{"ThirdOperandRowOfAMatchedConfiguration",
+                  [](ClassicTable& target, const Operands& o) {
+                      intersectInto(target, {o.a.get(), o.b.get(), o.c.get()});
+                  },
+                  {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
+                   {"11", kClass1, {5, 5, 0}, outcomeBit(kOutcome0) | outcomeBit(kOutcome1)},
+                   {"00", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)},
+                   {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)}}},
+        // Both 10 rows of `twice` are matched by b's 10, which adds its 2 to the
+        // first; b's 01 and 11 (class 1, no partner) become outcome 0 rows.
+        MergeCase{"FirstOperandHoldsAConfigurationTwice",
+                  [](ClassicTable& target, const Operands& o) { intersectInto(target, {o.twice.get(), o.b.get()}); },
+                  {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
+                   {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)},
+                   {"11", kClass0, {4, 0, 0}, outcomeBit(kOutcome0)}}},
+        MergeCase{"UnionOfAnOperandHoldingAConfigurationTwice",
+                  [](ClassicTable& target, const Operands& o) { uniteTables(target, {o.twice.get()}); },
+                  {{"10", kClassRemainder, {0, 3, 0}, outcomeBit(kOutcome1)}}}),
+    setcalc::testing::NamedRow());
+
+// A UNION into a table an INTERSECT filled: the matched rows in front leave
+// the rows out of order, where the placing search misses equal rows. Each
+// configuration still ends in one row with every case: 00 has a's 2 from
+// the intersection and again from the union; 10 has 5 + 3 + 2, 11 5 + 1 + 4,
+// 01 1 + 1. (Which class a merged row shows before SUMMARY depends on which
+// of the equal rows came first; SUMMARY classifies it anew.)
+TEST(TableSetsTest, UnionIntoAnIntersectionMergesWithItsRows) {
+    const Operands o;
+    auto target = crispTable({"A", "B"});
+    intersectInto(*target, {o.a.get(), o.b.get()});
+    uniteTables(*target, {o.a.get(), o.b.get()});
+
+    using Content = std::tuple<std::string, std::array<std::uint32_t, 3>, std::uint32_t>;
+    std::set<Content> rows;
+    for (const RowView& r : rowsOf(*target)) {
+        EXPECT_TRUE(rows.emplace(r.pattern, r.cases, r.outcomes).second) << r.pattern << " twice";
+    }
+    const std::set<Content> expected = {
+        {"00", {4, 0, 0}, outcomeBit(kOutcome0)},
+        {"10", {0, 10, 0}, outcomeBit(kOutcome1)},
+        {"11", {0, 10, 0}, outcomeBit(kOutcome1)},
+        {"01", {2, 0, 0}, outcomeBit(kOutcome0)},
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(target->distinctRows, 4u);
 }
 
 }  // namespace
