@@ -56,10 +56,10 @@ std::string withDefaultExtension(const std::string& path, const std::string& ext
     if (name.find('.') != std::string::npos) return path;
     // A file that exists under the name as given (a device such as /dev/full,
     // a file without an extension) is the one meant.
+    namespace fs = std::filesystem;
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(std::filesystem::status(path, error)))
-        return path;
+    const fs::file_status entry = fs::symlink_status(path, error);
+    if (!error && fs::exists(entry) && !fs::is_directory(fs::status(path, error))) return path;
     return path + "." + extension;
 }
 

@@ -850,7 +850,8 @@ void toProbeChannel(QtMsgType, const QMessageLogContext&, const QString& message
     const qsizetype end = line.indexOf('\n');
     if (end >= 0) line.truncate(end);
     line.append('\n');
-    [[maybe_unused]] const ssize_t written = ::write(probeChannel, line.constData(), static_cast<std::size_t>(line.size()));
+    const auto size = static_cast<std::size_t>(line.size());
+    [[maybe_unused]] const ssize_t written = ::write(probeChannel, line.constData(), size);
 }
 
 constexpr int kProbeSeconds = 20;
@@ -941,7 +942,8 @@ bool QtToolkit::platformAvailable(std::string& reason) {
         reason = "cannot open display \"" + display + "\"";
         return false;
     }
-    const bool onlyWayland = platform.empty() ? display.empty() : platform.rfind("wayland", 0) == 0 && platform.find(';') == std::string::npos;
+    const bool onlyWayland = platform.empty() ? display.empty()
+                                              : platform.rfind("wayland", 0) == 0 && platform.find(';') == std::string::npos;
     if (!wayland.empty() && onlyWayland && !waylandAnswers(wayland)) {
         reason = "cannot connect to Wayland display \"" + wayland + "\"";
         return false;
