@@ -20,7 +20,8 @@ row() {
   local name=$1 title=$2 marker=$3 dialog=$4 display="" pid window="" status
   rm -f "$dir/fd"
   mkfifo "$dir/fd"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$dir/fd" 2>"$dir/$name.xvfb" &
+  # -noreset: the short connections of xdotool must not reset the server under setcalc.
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$dir/fd" 2>"$dir/$name.xvfb" &
   server=$!
   if ! read -r -t 20 display <"$dir/fd" || [ -z "$display" ]; then
     echo "SKIP: Xvfb did not start" >&2

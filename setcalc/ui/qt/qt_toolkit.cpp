@@ -814,12 +814,27 @@ std::string environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// Whether the X server DISPLAY names accepts a connection.
+// A connection to the X server held from the check until Qt has its own: an
+// X server without other clients resets when its last client leaves, and
+// refuses connections while it does.
+xcb_connection_t* heldConnection = nullptr;
+
+void releaseHeldConnection() {
+    if (heldConnection != nullptr) xcb_disconnect(heldConnection);
+    heldConnection = nullptr;
+}
+
+// Whether the X server DISPLAY names accepts a connection; a connection that
+// succeeds is held.
 bool xServerAnswers() {
+    releaseHeldConnection();
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    return error == 0;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    heldConnection = connection;
+    return true;
 }
 
 // Whether a compositor listens on the Wayland socket `name`: a path, or a
@@ -938,18 +953,20 @@ bool QtToolkit::platformAvailable(std::string& reason) {
     // a platform list ("xcb;wayland") Qt would go on to the next, so the
     // child tries it.
     const bool onlyX = platform == "xcb" || platform.rfind("xcb:", 0) == 0 || (platform.empty() && wayland.empty());
-    if (!display.empty() && onlyX && !xServerAnswers()) {
+    if (!display.empty() && !xServerAnswers() && onlyX) {
         reason = "cannot open display \"" + display + "\"";
         return false;
     }
     const bool onlyWayland = platform.empty() ? display.empty()
                                               : platform.rfind("wayland", 0) == 0 && platform.find(';') == std::string::npos;
     if (!wayland.empty() && onlyWayland && !waylandAnswers(wayland)) {
+        releaseHeldConnection();
         reason = "cannot connect to Wayland display \"" + wayland + "\"";
         return false;
     }
     std::string said;
     if (qtStartsInChild(said)) return true;
+    releaseHeldConnection();
     reason = "Qt cannot start";
     if (!platform.empty()) reason += " with QT_QPA_PLATFORM=\"" + platform + "\"";
     reason += ": " + said;
@@ -973,6 +990,7 @@ QtToolkit::QtToolkit(ScriptRunner* script, std::ostream& diagnostics) : script_(
     argv_[1] = nullptr;
     qInstallMessageHandler(toStandardError);
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    releaseHeldConnection();
     QApplication::setQuitOnLastWindowClosed(false);
     liveToolkit = this;
     // Registered after Qt's start-up, so that it runs before the exit handlers Qt registered there.
