@@ -37,7 +37,9 @@ void IntermediateSolutionDialog::onInitDialog() {
         return size;
     };
 
-    const int w = text("Causal Conditions:", 10, 30).width;
+    // The radio columns start right of the heading and of every condition name.
+    int w = text("Causal Conditions:", 10, 30).width;
+    for (const std::string& name : conditionNames_) w = std::max(w, tk.textExtent(name).width);
     const int question = text("Should contribute to " + outcomeLabel_ + " when cause is: ", w + 30, 10).width;
     text("Present", w + 30, 30);
     text("Absent", w + 130, 30);
@@ -63,7 +65,7 @@ void IntermediateSolutionDialog::onInitDialog() {
     setTopmost(true);  // the engine has no main window to bring it forward
 }
 
-void IntermediateSolutionDialog::onSize(int cx, int cy) { layout_.layout(cx, cy, toolkit().baseUnits()); }
+void IntermediateSolutionDialog::onSize(int cx, int cy) { layout_.layout(cx, cy, toolkit()); }
 
 void IntermediateSolutionDialog::onOK() {
     expectations_.clear();
@@ -134,6 +136,7 @@ void runIntermediateSolution(const DataSet* data, AnalysisState& state, ui::Tool
     }
     const std::vector<std::string>& names = data->selectedNames();
     IntermediateSolutionDialog dialog(names, state.outcomeLabel);
+    const ui::CancelReplyScope cancelReply(toolkit, "CANCEL\n");
     if (dialog.doModal(toolkit) != ui::DialogResult::Ok) {
         out << "CANCEL\n";
         return;

@@ -9,6 +9,8 @@ namespace setcalc {
 
 void runTruthTableCommand(DataSet& data, LabelTable& labels, AnalysisState& state, ui::Toolkit& toolkit,
                           std::ostream& out, std::ostream& diagnostics) {
+    // Both dialogs, and those the editor opens, are answered with this when cancelled.
+    const ui::CancelReplyScope cancelReply(toolkit, "CANCELED\n");
     TableVariablesDialog select(data, labels.labelNames());
     if (select.doModal(toolkit) != ui::DialogResult::Ok) {
         out << "CANCELED\n";

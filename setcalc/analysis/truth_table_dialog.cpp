@@ -189,7 +189,7 @@ void TruthTableDialog::onInitDialog() {
     onSize(window.width, window.height);
 }
 
-void TruthTableDialog::onSize(int cx, int cy) { layout_.layout(cx, cy, toolkit().baseUnits()); }
+void TruthTableDialog::onSize(int cx, int cy) { layout_.layout(cx, cy, toolkit()); }
 
 void TruthTableDialog::resetData() {
     ui::GridControl& grid = table();

@@ -26,8 +26,8 @@ const char* const kUsage =
     "standard output; diagnostics go to standard error.\n"
     "\n"
     "  --toolkit=auto      (default) the Qt dialogs when a display is set\n"
-    "                      (DISPLAY or WAYLAND_DISPLAY) and answers, else the\n"
-    "                      headless backend\n"
+    "                      (DISPLAY or WAYLAND_DISPLAY), answers and Qt can start\n"
+    "                      on it, else the headless backend\n"
     "  --toolkit=qt        the dialogs as Qt windows on the display\n"
     "  --toolkit=headless  no windows: dialogs are answered by the script, or\n"
     "                      cancelled without one\n"
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
 #ifdef SETCALC_HAVE_QT
     if (choice == ui::ToolkitChoice::Qt) {
         std::string reason;
-        if (!ui::QtToolkit::displayReachable(reason)) {
+        if (!ui::QtToolkit::platformAvailable(reason)) {
             if (requested == ui::ToolkitChoice::Qt) {
                 std::cerr << "setcalc: --toolkit=qt: " << reason << "\n";
                 return 2;
@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
         protocolBuffer = std::make_unique<DescriptorBuffer>(fd);
         protocol.rdbuf(protocolBuffer.get());
         auto qt = std::make_unique<ui::QtToolkit>(script ? &*script : nullptr, std::cerr);
+        qt->setReplyStream(protocol);
         qt->setScreenshotDirectory(screenshots);
         toolkit = std::move(qt);
 #endif

@@ -69,6 +69,7 @@ DataSet& EngineApp::readDataSet() {
 void EngineApp::neccon() {
     DataSet& data = readDataSet();
     SelectConditionsDialog dialog(data, out_);
+    const ui::CancelReplyScope cancelReply(toolkit_, "CANCELED\n");
     if (dialog.doModal(toolkit_) != ui::DialogResult::Ok) out_ << "CANCELED\n";
 }
 

@@ -109,6 +109,7 @@ void writeCoincidenceLines(std::ostream& out, const std::vector<CoincidenceResul
 
 void runSetCoincidenceCommand(DataSet& data, const std::string& fileLine, ui::Toolkit& toolkit, std::ostream& out,
                               std::ostream& diagnostics) {
+    const ui::CancelReplyScope cancelReply(toolkit, "CANCELED\n");
     CoincidenceVariablesDialog select(data);
     if (select.doModal(toolkit) != ui::DialogResult::Ok) {
         out << "CANCELED\n";

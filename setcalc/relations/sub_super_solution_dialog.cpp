@@ -70,7 +70,7 @@ void SubSuperSolutionDialog::onInitDialog() {
     onSize(window.width, window.height);
 }
 
-void SubSuperSolutionDialog::onSize(int cx, int cy) { layout_.layout(cx, cy, toolkit().baseUnits()); }
+void SubSuperSolutionDialog::onSize(int cx, int cy) { layout_.layout(cx, cy, toolkit()); }
 
 void SubSuperSolutionDialog::resetData() {
     ui::GridControl& grid = table();

@@ -107,6 +107,7 @@ WriteResult writeGridCsvFile(const std::string& path, const ui::GridControl& gri
 }
 
 void runSubsetSupersetCommand(DataSet& data, ui::Toolkit& toolkit, std::ostream& out, std::ostream& diagnostics) {
+    const ui::CancelReplyScope cancelSelection(toolkit, "CANCELED\n");
     SubsetVariablesDialog select(data);
     if (select.doModal(toolkit) != ui::DialogResult::Ok) {
         out << "CANCELED\n";
@@ -125,6 +126,8 @@ void runSubsetSupersetCommand(DataSet& data, ui::Toolkit& toolkit, std::ostream&
     const std::vector<SubSuperRow> rows = analyseSubsetSuperset(data, select.conditions());
 
     SubSuperSolutionDialog table(rows, data.outcomeName(), out, diagnostics);
+    // However the table closes, the reply ends with DONE.
+    const ui::CancelReplyScope cancelTable(toolkit, "DONE\n");
     table.doModal(toolkit);
     out << "DONE\n";
 }

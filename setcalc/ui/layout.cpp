@@ -10,8 +10,8 @@ constexpr int kMargin = 10;
 }  // namespace
 
 LayoutResult computeLayout(const LayoutPlan& plan, int cx, int cy) {
-    const int buttonWidth = plan.baseUnits.width * 50 / 4;
-    const int buttonHeight = plan.baseUnits.height * 14 / 8;
+    const int buttonWidth = std::max(plan.baseUnits.width * 50 / 4, plan.minButton.width);
+    const int buttonHeight = std::max(plan.baseUnits.height * 14 / 8, plan.minButton.height);
     const bool anyButton = plan.leftButton || plan.middleButton || plan.rightButton;
 
     int freeHeight = anyButton ? cy - plan.top - buttonHeight - 9 : cy - plan.top + 1;
@@ -76,8 +76,20 @@ void LayoutHelper::setButtons(Control* left, Control* middle, Control* right) {
     plan_.rightButton = right != nullptr;
 }
 
-void LayoutHelper::layout(int cx, int cy, Size baseUnits) {
+void LayoutHelper::layout(int cx, int cy, const Toolkit& toolkit) {
+    Size minButton;
+    for (const Control* button : {left_, middle_, right_}) {
+        if (button == nullptr) continue;
+        const Size size = toolkit.buttonSize(button->text());
+        minButton.width = std::max(minButton.width, size.width);
+        minButton.height = std::max(minButton.height, size.height);
+    }
+    layout(cx, cy, toolkit.baseUnits(), minButton);
+}
+
+void LayoutHelper::layout(int cx, int cy, Size baseUnits, Size minButton) {
     plan_.baseUnits = baseUnits;
+    plan_.minButton = minButton;
     const LayoutResult result = computeLayout(plan_, cx, cy);
     for (std::size_t i = 0; i < controls_.size(); ++i) controls_[i]->setRect(result.items[i]);
     if (left_ != nullptr && result.leftButton) left_->setRect(*result.leftButton);

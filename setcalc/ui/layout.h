@@ -24,6 +24,7 @@ struct LayoutPlan {
     bool middleButton = false;
     bool rightButton = false;
     Size baseUnits{8, 16};  // dialog base units: horizontal, vertical
+    Size minButton{0, 0};   // the smallest size that shows every button's text
 };
 
 struct LayoutResult {
@@ -36,8 +37,9 @@ struct LayoutResult {
 // Lays out `plan` for a client area of cx by cy pixels. Controls fill rows
 // from x = 10, y = top with 10-pixel gaps; flexible heights share what the
 // full-row controls and the button row leave; the buttons (50 x 14 dialog
-// units) sit centred 10 pixels above the bottom edge. A size that would come
-// out negative in a tiny window is 0.
+// units, or larger where a label needs it, all of one size) sit centred 10
+// pixels above the bottom edge. A size that would come out negative in a
+// tiny window is 0.
 LayoutResult computeLayout(const LayoutPlan& plan, int cx, int cy);
 
 // Registers controls and buttons and moves them on every layout.
@@ -49,7 +51,9 @@ public:
     // Any of the three may be null.
     void setButtons(Control* left, Control* middle, Control* right);
     // Computes the layout for cx by cy with `baseUnits` and moves the controls.
-    void layout(int cx, int cy, Size baseUnits);
+    void layout(int cx, int cy, Size baseUnits, Size minButton = {});
+    // The same with the base units and button sizes `toolkit` measures.
+    void layout(int cx, int cy, const Toolkit& toolkit);
 
 private:
     LayoutPlan plan_;

@@ -4,6 +4,7 @@
 #include "core/input_file.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +54,12 @@ std::string withDefaultExtension(const std::string& path, const std::string& ext
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.find('.') != std::string::npos) return path;
+    // A file that exists under the name as given (a device such as /dev/full,
+    // a file without an extension) is the one meant.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status entry = fs::symlink_status(path, error);
+    if (!error && fs::exists(entry) && !fs::is_directory(fs::status(path, error))) return path;
     return path + "." + extension;
 }
 

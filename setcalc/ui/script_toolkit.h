@@ -143,7 +143,8 @@ private:
     std::ostream& diagnostics_;
 };
 
-// Applies the save dialog's default extension to a file name that has none.
+// Applies the save dialog's default extension to a file name that has none
+// and names no existing file (a folder does not count as one).
 std::string withDefaultExtension(const std::string& path, const std::string& extension);
 
 }  // namespace setcalc::ui

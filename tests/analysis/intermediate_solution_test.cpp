@@ -170,6 +170,23 @@ TEST(Dialog139, ColumnsUnderTheirHeadsRowsDownwardsButtonsCentredBelow) {
     EXPECT_LE(std::abs(movedOk.x + movedCancel.x + movedCancel.width - 900), 1);
 }
 
+TEST(Dialog139, LongConditionNamesEndLeftOfTheirButtons) {
+    const std::vector<std::string> names{"A", "A_CONDITION_NAME_LONGER_THAN_ITS_HEADING"};
+    IntermediateSolutionDialog dialog(names, "Y");
+    std::ostringstream diagnostics;
+    ui::ScriptToolkit toolkit("click 2\n", diagnostics);
+    dialog.doModal(toolkit);
+    const ui::Rect present = byText(dialog, "Present").rect();
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        const ui::Rect name = byText(dialog, names[row]).rect();
+        const ui::Rect yes = dialog.find(IntermediateSolutionDialog::radioId(row, 0))->rect();
+        EXPECT_LT(name.x + name.width, present.x) << names[row];
+        EXPECT_LT(name.x + name.width, yes.x) << names[row];
+    }
+    const ui::Rect either = byText(dialog, "Present or Absent").rect();
+    EXPECT_GE(dialog.windowRect().width, either.x + either.width);
+}
+
 struct Command {
     std::string out;
     std::string diagnostics;

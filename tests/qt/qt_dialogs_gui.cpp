@@ -1,22 +1,37 @@
 // The Qt dialogs driven with real key and mouse events (QTest), the way a user
 // works them, under a virtual display: typing into the truth table editor's
-// grid, its accelerators, a nested dialog, and the layout on a resize.
+// grid, its accelerators, a nested dialog, and the layout on a resize; and
+// the measured widgets: labels whole, columns as wide as their cells, rows of
+// about a text line, windows within the screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "analysis/intermediate_solution.h"
 #include "analysis/truth_table.h"
 #include "analysis/truth_table_dialog.h"
 #include "core/line_reader.h"
+#include "relations/sub_super_solution_dialog.h"
+#include "relations/subset_superset.h"
+#include "relations/variables_dialogs.h"
 #include "ui/qt/qt_toolkit.h"
 
 namespace setcalc {
@@ -166,13 +181,200 @@ TEST(QtTruthTableEditor, ResizingPlacesTheGridAboveTheButtons) {
     });
     dialog.doModal(*toolkit);
     const ui::Size units = toolkit->baseUnits();
-    const int buttonHeight = units.height * 14 / 8;
-    const int buttonWidth = units.width * 50 / 4;
+    // 50 x 14 dialog units, or what the widest label needs.
+    int buttonWidth = units.width * 50 / 4;
+    int buttonHeight = units.height * 14 / 8;
+    for (const char* text : {"Specify Analysis", "Cancel", "Standard Analyses"}) {
+        buttonWidth = std::max(buttonWidth, toolkit->buttonSize(text).width);
+        buttonHeight = std::max(buttonHeight, toolkit->buttonSize(text).height);
+    }
     // 10-pixel side margins, the grid from the top to 9 pixels above the
     // buttons, which stand 10 pixels above the bottom edge, three centred.
     EXPECT_EQ(gridArea, QRect(10, 0, client.width() - 20, client.height() - buttonHeight - 19));
     const int total = 3 * buttonWidth + 20;
     EXPECT_EQ(specify, QRect(client.width() / 2 - total / 2, client.height() - buttonHeight - 10, buttonWidth, buttonHeight));
+}
+
+// A data set whose condition names are long: A, B, C of exampleData with
+// names of about 20 letters, and 1 + `extra` more conditions after them.
+DataSet longNameData(int extra) {
+    std::string header = "LONGCONDITIONALPHA,LONGCONDITIONBRAVO,LONGCONDITIONCHARLIE";
+    for (int i = 0; i < extra; ++i) header += ",MORECONDITIONNUMBER" + std::to_string(i);
+    header += ",OUTCOMEWITHALONGNAME";
+    std::string text = "data\n" + header + "\n";
+    for (int r = 0; r < 12; ++r) {
+        for (int c = 0; c < 3 + extra + 1; ++c) text += (c > 0 ? "," : "") + std::to_string((r >> (c % 4)) & 1);
+        text += "\n";
+    }
+    DataSet data;
+    std::istringstream in(text + "ENDOFDATA\n");
+    LineReader reader(in);
+    std::ostringstream diagnostics;
+    data.read(reader, diagnostics);
+    return data;
+}
+
+// The text a button, label, check box or radio button shows lies within the
+// part of the widget its style draws text into.
+void expectLabelsWhole(QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty()) continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int text = button->fontMetrics().horizontalAdvance(button->text());
+        EXPECT_LE(text, contents.width()) << "button \"" << button->text().toStdString() << "\"";
+        EXPECT_GE(button->height(), button->fontMetrics().height()) << button->text().toStdString();
+    }
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << "label \"" << label->text().toStdString() << "\"";
+    }
+    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+        if (!box->isVisible() || box->text().isEmpty()) continue;
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), contents.width())
+            << "check box \"" << box->text().toStdString() << "\"";
+    }
+}
+
+// Every column as wide as its heading and every cell it shows; rows of about
+// one text line.
+void expectGridFits(QTableView& view) {
+    const QFontMetrics cells(view.font());
+    const int textMargin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const QHeaderView& header = *view.horizontalHeader();
+    const QFontMetrics headings(header.font());
+    const int headerMargin = view.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    QAbstractItemModel& model = *view.model();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QString heading = model.headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(view.columnWidth(c), headings.horizontalAdvance(heading) + 2 * headerMargin)
+            << "column " << c << " \"" << heading.toStdString() << "\"";
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QString text = model.index(r, c).data().toString();
+            EXPECT_GE(view.columnWidth(c), cells.horizontalAdvance(text) + 2 * textMargin)
+                << "column " << c << " row " << r << " \"" << text.toStdString() << "\"";
+        }
+    }
+    for (int r = 0; r < model.rowCount(); ++r) {
+        EXPECT_GE(view.rowHeight(r), cells.height()) << "row " << r;
+        EXPECT_LE(view.rowHeight(r), cells.height() + 8) << "row " << r;
+    }
+}
+
+// The window, frame included, inside the screen's available area.
+void expectOnScreen(QWidget& window) {
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on a screen of "
+        << available.width() << "x" << available.height();
+}
+
+TEST(QtDialogSizes, EditorShowsLongNamesWholeAndIsWideEnoughForItsTable) {
+    DataSet data = longNameData(0);
+    data.chooseOutcome("OUTCOMEWITHALONGNAME");
+    data.chooseConditions({"LONGCONDITIONALPHA", "LONGCONDITIONBRAVO", "LONGCONDITIONCHARLIE"});
+    buildTruthTable(data);
+    TruthTableDialog dialog(data);
+    whenOpen("Edit Truth Table", [&](QWidget& window) {
+        auto* view = window.findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        expectLabelsWhole(window);
+        expectGridFits(*view);
+        expectOnScreen(window);
+        // Eight columns of long names fit on the screen, so the whole table shows.
+        EXPECT_LE(view->horizontalHeader()->length(), view->viewport()->width());
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        QTest::mouseClick(buttonNamed(window, "Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.doModal(*toolkit), ui::DialogResult::Cancel);
+}
+
+TEST(QtDialogSizes, EditorWiderThanTheScreenStaysOnIt) {
+    // Fourteen conditions of 18 or more letters: far wider than the screen.
+    DataSet data = longNameData(11);
+    data.chooseOutcome("OUTCOMEWITHALONGNAME");
+    std::vector<std::string> conditions = {"LONGCONDITIONALPHA", "LONGCONDITIONBRAVO", "LONGCONDITIONCHARLIE"};
+    for (int i = 0; i < 11; ++i) conditions.push_back("MORECONDITIONNUMBER" + std::to_string(i));
+    data.chooseConditions(conditions);
+    buildTruthTable(data);
+    TruthTableDialog dialog(data);
+    whenOpen("Edit Truth Table", [&](QWidget& window) {
+        auto* view = window.findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        expectOnScreen(window);
+        expectLabelsWhole(window);
+        // As wide as the screen allows.
+        EXPECT_GE(window.frameGeometry().width(), window.screen()->availableGeometry().width() - 1);
+        EXPECT_GT(view->horizontalHeader()->length(), view->viewport()->width());
+        QTest::mouseClick(buttonNamed(window, "Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.doModal(*toolkit), ui::DialogResult::Cancel);
+}
+
+TEST(QtDialogSizes, SubSuperTableShowsTheLongestTermWhole) {
+    DataSet data = longNameData(0);
+    const std::vector<std::string> literals = {"LONGCONDITIONALPHA", "~LONGCONDITIONBRAVO", "LONGCONDITIONCHARLIE"};
+    data.chooseOutcome("OUTCOMEWITHALONGNAME");
+    data.chooseConditions(literals);
+    const std::vector<SubSuperRow> rows = analyseSubsetSuperset(data, literals);
+    std::ostringstream out;
+    std::ostringstream diagnostics;
+    SubSuperSolutionDialog dialog(rows, data.outcomeName(), out, diagnostics);
+    whenOpen("Sub/Super Solution", [&](QWidget& window) {
+        auto* view = window.findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        // The longest term, all three literals, is the first row.
+        EXPECT_EQ(view->model()->index(0, 0).data().toString(),
+                  "LONGCONDITIONALPHA*~LONGCONDITIONBRAVO*LONGCONDITIONCHARLIE");
+        expectLabelsWhole(window);
+        expectGridFits(*view);
+        expectOnScreen(window);
+        EXPECT_LE(view->horizontalHeader()->length(), view->viewport()->width());
+        QTest::mouseClick(buttonNamed(window, "Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.doModal(*toolkit), ui::DialogResult::Cancel);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(QtDialogSizes, IntermediateSolutionNamesEndBeforeTheirButtons) {
+    const std::vector<std::string> names = {"A", "LONGCONDITIONALPHA", "LONGCONDITIONCHARLIEWITHMORE"};
+    IntermediateSolutionDialog dialog(names, "OUTCOMEWITHALONGNAME");
+    whenOpen("Intermediate Solution", [&](QWidget& window) {
+        expectLabelsWhole(window);
+        expectOnScreen(window);
+        const QList<QRadioButton*> radios = window.findChildren<QRadioButton*>();
+        ASSERT_EQ(radios.size(), 9);
+        for (QLabel* label : window.findChildren<QLabel*>()) {
+            for (QRadioButton* radio : radios) {
+                const QRect labelBox(label->mapTo(&window, QPoint(0, 0)), label->size());
+                const QRect radioBox(radio->mapTo(&window, QPoint(0, 0)), radio->size());
+                EXPECT_FALSE(labelBox.intersects(radioBox)) << "label \"" << label->text().toStdString()
+                                                            << "\" under a radio button";
+            }
+        }
+        QTest::mouseClick(buttonNamed(window, "Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.doModal(*toolkit), ui::DialogResult::Cancel);
+}
+
+TEST(QtDialogSizes, SelectVariablesShowsEveryLabelWhole) {
+    DataSet data = longNameData(0);
+    const std::vector<std::string> labels = {"a label column with a long name"};
+    TableVariablesDialog dialog(data, labels);
+    whenOpen("Select Variables", [&](QWidget& window) {
+        expectLabelsWhole(window);
+        expectOnScreen(window);
+        QTest::mouseClick(buttonNamed(window, "Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.doModal(*toolkit), ui::DialogResult::Cancel);
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         // plus one more, 100 + 110, from 200 - 105.
         LayoutCase{"TopAndTwoButtons", LayoutPlan{5, {{0, 0}}, true, false, true, {8, 16}}, 400, 200,
                    {{10, 5, 380, 148}}, Rect{95, 162, 100, 28}, std::nullopt, Rect{205, 162, 100, 28}},
+        // Labels that need 130 x 30: every button grows to that size. H = 480 -
+        // 30 - 9 - 10 = 431; top 480 - 30 - 10 = 440; total 3 * 130 + 20 = 410
+        // starts at 320 - 205.
+        LayoutCase{"WideLabels", LayoutPlan{0, {{0, 0}}, true, true, true, {8, 16}, {130, 30}}, 640, 480,
+                   {{10, 0, 620, 431}}, Rect{115, 440, 130, 30}, Rect{255, 440, 130, 30}, Rect{395, 440, 130, 30}},
+        // Labels that fit into 50 x 14 dialog units change nothing (as "Editor").
+        LayoutCase{"NarrowLabels", LayoutPlan{0, {{0, 0}}, true, true, true, {8, 16}, {60, 20}}, 640, 480,
+                   {{10, 0, 620, 433}}, Rect{160, 442, 100, 28}, Rect{270, 442, 100, 28}, Rect{380, 442, 100, 28}},
         // A window too small for its contents gets empty controls, never
         // negative sizes; the buttons start at 15 / 2 - 160.
         LayoutCase{"TinyWindow", LayoutPlan{0, {{0, 0}}, true, true, true, {8, 16}}, 15, 30, {{10, 0, 0, 0}},
@@ -75,6 +83,32 @@ TEST(LayoutHelper, MovesRegisteredControls) {
     helper.layout(800, 600, {8, 16});
     EXPECT_EQ(grid.rect(), (Rect{10, 0, 780, 553}));
     EXPECT_EQ(middle.rect(), (Rect{350, 562, 100, 28}));
+}
+
+// Buttons 9 pixels a character plus 12, 20 high.
+class WideFontToolkit : public Toolkit {
+public:
+    DialogResult runModal(Dialog&) override { return DialogResult::Cancel; }
+    void messageBox(const std::string&) override {}
+    std::optional<std::string> saveFileDialog(const FileDialogOptions&) override { return std::nullopt; }
+    Size buttonSize(const std::string& text) const override { return {static_cast<int>(text.size()) * 9 + 12, 20}; }
+};
+
+TEST(LayoutHelper, ButtonsTakeTheWidthOfTheLongestLabel) {
+    GridControl grid(1005);
+    PushButton left(1011, "Specify Analysis");
+    PushButton middle(2, "Cancel");
+    PushButton right(1017, "Standard Analyses");
+    LayoutHelper helper;
+    helper.addControl(grid);
+    helper.setButtons(&left, &middle, &right);
+    // "Standard Analyses", 17 characters: 165 wide; the height stays 14
+    // dialog units (28). Total 3 * 165 + 20 = 515 from 320 - 257.
+    helper.layout(640, 480, WideFontToolkit());
+    EXPECT_EQ(grid.rect(), (Rect{10, 0, 620, 433}));
+    EXPECT_EQ(left.rect(), (Rect{63, 442, 165, 28}));
+    EXPECT_EQ(middle.rect(), (Rect{238, 442, 165, 28}));
+    EXPECT_EQ(right.rect(), (Rect{413, 442, 165, 28}));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The toolkit layer: item controls, radio groups, the grid, and the script backend.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "ui/dialog.h"
@@ -227,6 +231,44 @@ TEST(ScriptToolkit, SaveFileAnswersAndDefaultExtension) {
     EXPECT_EQ(script.saveFileDialog(csv), std::nullopt);  // "click 1" is no answer to a save dialog
     EXPECT_TRUE(script.failed());
 }
+
+// Names relative to a folder holding a file "plain", a folder "folder" and a
+// dangling link "link"; "" for the folder means an absolute name.
+struct ExtensionCase {
+    const char* name;
+    const char* path;
+    const char* extension;
+    const char* expected;
+};
+
+class DefaultExtension : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(DefaultExtension, OnlyANameOfNoExistingFileGetsOne) {
+    namespace fs = std::filesystem;
+    const ExtensionCase& c = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("setcalc-ext-" + std::to_string(::getpid()) + "-" + c.name);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "plain") << "kept\n";
+    fs::create_symlink(dir / "nowhere", dir / "link");
+    const bool absolute = c.path[0] == '/';
+    const std::string path = absolute ? c.path : (dir / c.path).string();
+    const std::string expected = absolute ? c.expected : (dir / c.expected).string();
+    EXPECT_EQ(withDefaultExtension(path, c.extension), expected);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptToolkit, DefaultExtension,
+    ::testing::Values(ExtensionCase{"Device", "/dev/full", "csv", "/dev/full"},
+                      ExtensionCase{"ExistingFile", "plain", "csv", "plain"},
+                      ExtensionCase{"DanglingLink", "link", "csv", "link"},
+                      ExtensionCase{"NewName", "fresh", "csv", "fresh.csv"},
+                      ExtensionCase{"FolderIsNoFile", "folder", "csv", "folder.csv"},
+                      ExtensionCase{"InsideAFolder", "folder/plain", "csv", "folder/plain.csv"},
+                      ExtensionCase{"HasAnExtension", "fresh.txt", "csv", "fresh.txt"},
+                      ExtensionCase{"DotInTheFolderOnly", "dir.v2/table", "csv", "dir.v2/table.csv"},
+                      ExtensionCase{"NoDefault", "fresh", "", "fresh"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ScriptToolkit, NestedDialogsReadTheSameScript) {
     class Outer : public Dialog {

@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,10 +30,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +47,13 @@
 #include <map>
 #include <set>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "ui/qt/dialog_templates.h"
@@ -170,6 +184,10 @@ public:
         setWindowTitle(qs(dialog_.caption()));
         for (const auto& owned : dialog_.controls()) syncControl(*owned);
         syncing_ = false;
+        if (fitPending_.isValid()) {
+            fitToContent(fitPending_);
+            fitPending_ = QSize();
+        }
         if (dialog_.ended()) {
             hide();
             if (loop_ != nullptr) loop_->quit();
@@ -177,6 +195,24 @@ public:
     }
 
     void setLoop(QEventLoop* loop) { loop_ = loop; }
+
+    // Moves the shown window, shrunk first if need be, into the screen's
+    // available area, frame included.
+    void keepOnScreen() {
+        const QScreen* display = screen();
+        if (display == nullptr) return;
+        const QRect available = display->availableGeometry();
+        QRect frame = frameGeometry();
+        const int tooWide = std::max(0, frame.width() - available.width());
+        const int tooHigh = std::max(0, frame.height() - available.height());
+        if (tooWide > 0 || tooHigh > 0) {
+            resize(width() - tooWide, height() - tooHigh);
+            frame = frameGeometry();
+        }
+        const int x = std::clamp(frame.x(), available.left(), available.right() + 1 - frame.width());
+        const int y = std::clamp(frame.y(), available.top(), available.bottom() + 1 - frame.height());
+        if (x != frame.x() || y != frame.y()) move(x, y);
+    }
 
     // The user finished editing a cell in place.
     void gridEdited(int id, int row, int column) {
@@ -315,6 +351,7 @@ private:
         QTableView* view = nullptr;
         GridModel* model = nullptr;
         GridDelegate* delegate = nullptr;
+        int fittedRedraws = -1;  // the grid's redraw count when the columns were last fitted
     };
 
     QWidget* widget(const Control& control) const {
@@ -439,6 +476,10 @@ private:
                 view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                       QAbstractItemView::AnyKeyPressed);
                 view->verticalHeader()->setVisible(false);
+                // Rows as high as a line of text with a little air, not the style's default.
+                const int rowHeight = view->fontMetrics().height() + 4;
+                view->verticalHeader()->setMinimumSectionSize(rowHeight);
+                view->verticalHeader()->setDefaultSectionSize(rowHeight);
                 view->horizontalHeader()->setSectionsClickable(false);
                 view->horizontalHeader()->setHighlightSections(false);
                 view->setTabKeyNavigation(false);
@@ -510,9 +551,25 @@ private:
             }
         }
         client_->resized = [this](int cx, int cy) { deliver([&] { dialog_.onSize(cx, cy); }); };
-        const int menu = layout() != nullptr && layout()->menuBar() != nullptr ? layout()->menuBar()->sizeHint().height() : 0;
-        resize(width, height + menu);
+        resize(width, height + menuHeight());
         setSizeGripEnabled(true);
+        // Widened to the content once the widgets show their texts.
+        fitPending_ = QSize(width, height);
+    }
+
+    int menuHeight() const {
+        return layout() != nullptr && layout()->menuBar() != nullptr ? layout()->menuBar()->sizeHint().height() : 0;
+    }
+
+    // Grows the client area from the size the dialog chose to what its
+    // content needs, within the screen.
+    void fitToContent(QSize client) {
+        QSize wanted = contentSize(client);
+        if (const QScreen* display = screen()) {
+            const QRect available = display->availableGeometry();
+            wanted = wanted.boundedTo(QSize(available.width(), available.height() - menuHeight()));
+        }
+        resize(wanted.width(), wanted.height() + menuHeight());
     }
 
     // Dialogs without geometry: a conventional layout from the dialog's
@@ -598,6 +655,52 @@ private:
         }
     }
 
+    // Makes every column as wide as its heading and the cells it shows, and at
+    // least as wide as a width the dialog set (a text width, to which the
+    // cell's margins are added).
+    void fitColumns(const GridControl& grid, GridView& view) {
+        view.fittedRedraws = grid.redrawCount();
+        QTableView& table = *view.view;
+        const int margins = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1) +
+                            (table.showGrid() ? 1 : 0);
+        for (int c = 0; c < view.model->columnCount(); ++c) {
+            // The hint is protected in QTableView but public in its base.
+            const int cells = static_cast<QAbstractItemView&>(table).sizeHintForColumn(c);
+            int width = std::max(cells, table.horizontalHeader()->sectionSizeHint(c));
+            if (grid.columnWidth(c) > 0) width = std::max(width, grid.columnWidth(c) + margins);
+            table.setColumnWidth(c, width);
+        }
+    }
+
+    // The client size at which every grid shows all its columns (and as many
+    // rows as it has) and every button row has its margins; never smaller
+    // than `client`.
+    QSize contentSize(QSize client) const {
+        int buttonsLeft = INT_MAX;
+        int buttonsRight = INT_MIN;
+        for (const auto& owned : dialog_.controls()) {
+            const Control& control = *owned;
+            const Rect& r = control.rect();
+            if (control.kind() == ControlKind::PushButton && r.width > 0) {
+                buttonsLeft = std::min(buttonsLeft, r.x);
+                buttonsRight = std::max(buttonsRight, r.x + r.width);
+            }
+            if (control.kind() != ControlKind::Grid) continue;
+            const auto found = grids_.find(static_cast<const GridControl*>(&control));
+            if (found == grids_.end()) continue;
+            const QTableView& table = *found->second.view;
+            const int frame = 2 * table.frameWidth();
+            const int scrollBar = table.verticalScrollBar()->sizeHint().width();
+            const int width = table.horizontalHeader()->length() + frame + scrollBar;
+            const int height = table.horizontalHeader()->sizeHint().height() + table.verticalHeader()->length() + frame +
+                               table.horizontalScrollBar()->sizeHint().height();
+            client.setWidth(std::max(client.width(), client.width() + width - r.width));
+            client.setHeight(std::max(client.height(), client.height() + height - r.height));
+        }
+        if (buttonsLeft < buttonsRight) client.setWidth(std::max(client.width(), buttonsRight - buttonsLeft + 20));
+        return client;
+    }
+
     void syncControl(Control& control) {
         QWidget* w = widget(control);
         if (w == nullptr) return;
@@ -646,7 +749,14 @@ private:
             case ControlKind::Grid: {
                 auto& grid = static_cast<GridControl&>(control);
                 GridView& view = grids_[&grid];
+                const int rows = view.model->rowCount();
+                const int columns = view.model->columnCount();
                 view.model->refresh();
+                // After a fill, a sort or a delete (the dialog redraws) and whenever the shape changed.
+                if (view.fittedRedraws != grid.redrawCount() || rows != view.model->rowCount() ||
+                    columns != view.model->columnCount()) {
+                    fitColumns(grid, view);
+                }
                 const std::optional<CellPosition> focus = grid.focusCell();
                 const int header = view.model->headerRows();
                 if (focus && focus->row >= header) {
@@ -674,6 +784,7 @@ private:
     ClientArea* client_ = nullptr;
     QEventLoop* loop_ = nullptr;
     QButtonGroup* group_ = nullptr;
+    QSize fitPending_;
     bool syncing_ = false;
     std::map<const Control*, QWidget*> widgets_;
     std::map<const GridControl*, GridView> grids_;
@@ -696,19 +807,182 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
-bool QtToolkit::displayReachable(std::string& reason) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0) return true;
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((platform == nullptr || *platform == '\0') && wayland != nullptr && *wayland != '\0') return true;
-    const char* display = std::getenv("DISPLAY");
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// A connection to the X server held from the check until Qt has its own: an
+// X server without other clients resets when its last client leaves, and
+// refuses connections while it does.
+xcb_connection_t* heldConnection = nullptr;
+
+void releaseHeldConnection() {
+    if (heldConnection != nullptr) xcb_disconnect(heldConnection);
+    heldConnection = nullptr;
+}
+
+// Whether the X server DISPLAY names accepts a connection; a connection that
+// succeeds is held.
+bool xServerAnswers() {
+    releaseHeldConnection();
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    if (error == 0) return true;
-    reason = std::string("cannot open display \"") + (display != nullptr ? display : "") + "\"";
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    heldConnection = connection;
+    return true;
+}
+
+// Whether a compositor listens on the Wayland socket `name`: a path, or a
+// socket name in XDG_RUNTIME_DIR.
+bool waylandAnswers(const std::string& name) {
+    std::string path = name;
+    if (path.front() != '/') {
+        const std::string runtime = environment("XDG_RUNTIME_DIR");
+        if (runtime.empty()) return false;
+        path = runtime + "/" + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+int probeChannel = -1;
+
+// In the probing child: the first line of each of Qt's messages goes to the parent.
+void toProbeChannel(QtMsgType, const QMessageLogContext&, const QString& message) {
+    QByteArray line = message.toLocal8Bit();
+    const qsizetype end = line.indexOf('\n');
+    if (end >= 0) line.truncate(end);
+    line.append('\n');
+    const auto size = static_cast<std::size_t>(line.size());
+    [[maybe_unused]] const ssize_t written = ::write(probeChannel, line.constData(), size);
+}
+
+constexpr int kProbeSeconds = 20;
+
+// Starts Qt's platform integration in a child process, since Qt aborts a
+// process in which it cannot start. True when it started; otherwise `said`
+// holds the first thing Qt said, or what became of the child.
+bool qtStartsInChild(std::string& said) {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        said = std::string("cannot try it: ") + std::strerror(errno);
+        return false;
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        said = std::string("cannot try it: ") + std::strerror(errno);
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        // Nothing of the child reaches the protocol or the terminal.
+        ::close(channel[0]);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        probeChannel = channel[1];
+        qInstallMessageHandler(toProbeChannel);
+        int argc = 1;
+        char name[] = "setcalc";
+        char* argv[] = {name, nullptr};
+        const QGuiApplication app(argc, argv);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string heard;
+    bool timedOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kProbeSeconds);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd wait{channel[0], POLLIN, 0};
+        const int ready = left > 0 ? ::poll(&wait, 1, static_cast<int>(left)) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) timedOut = true;
+        if (ready <= 0) break;
+        char buffer[512];
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (heard.size() < 4096) heard.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    if (timedOut) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    const std::size_t newline = heard.find('\n');
+    said = heard.substr(0, newline);
+    if (timedOut) {
+        said = "no answer within " + std::to_string(kProbeSeconds) + " seconds";
+    } else if (said.empty() && WIFSIGNALED(status)) {
+        said = std::string("it ended with signal ") + std::to_string(WTERMSIG(status));
+    } else if (said.empty()) {
+        said = "it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
     return false;
 }
+
+QtToolkit* liveToolkit = nullptr;
+
+}  // namespace
+
+bool QtToolkit::platformAvailable(std::string& reason) {
+    const std::string platform = environment("QT_QPA_PLATFORM");
+    const std::string display = environment("DISPLAY");
+    const std::string wayland = environment("WAYLAND_DISPLAY");
+    // The displays a user names get a plain reason and cost no child; with
+    // a platform list ("xcb;wayland") Qt would go on to the next, so the
+    // child tries it.
+    const bool onlyX = platform == "xcb" || platform.rfind("xcb:", 0) == 0 || (platform.empty() && wayland.empty());
+    if (!display.empty() && !xServerAnswers() && onlyX) {
+        reason = "cannot open display \"" + display + "\"";
+        return false;
+    }
+    const bool onlyWayland = platform.empty() ? display.empty()
+                                              : platform.rfind("wayland", 0) == 0 && platform.find(';') == std::string::npos;
+    if (!wayland.empty() && onlyWayland && !waylandAnswers(wayland)) {
+        releaseHeldConnection();
+        reason = "cannot connect to Wayland display \"" + wayland + "\"";
+        return false;
+    }
+    std::string said;
+    if (qtStartsInChild(said)) return true;
+    releaseHeldConnection();
+    reason = "Qt cannot start";
+    if (!platform.empty()) reason += " with QT_QPA_PLATFORM=\"" + platform + "\"";
+    reason += ": " + said;
+    return false;
+}
+
+class QtToolkit::ModalScope {
+public:
+    explicit ModalScope(QtToolkit& toolkit) : toolkit_(toolkit) { ++toolkit_.modalDepth_; }
+    ~ModalScope() { --toolkit_.modalDepth_; }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    QtToolkit& toolkit_;
+};
 
 QtToolkit::QtToolkit(ScriptRunner* script, std::ostream& diagnostics) : script_(script), diagnostics_(diagnostics) {
     static char name[] = "setcalc";
@@ -716,21 +990,55 @@ QtToolkit::QtToolkit(ScriptRunner* script, std::ostream& diagnostics) : script_(
     argv_[1] = nullptr;
     qInstallMessageHandler(toStandardError);
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    releaseHeldConnection();
     QApplication::setQuitOnLastWindowClosed(false);
+    liveToolkit = this;
+    // Registered after Qt's start-up, so that it runs before the exit handlers Qt registered there.
+    static const bool watching = std::atexit(&QtToolkit::atExit) == 0;
+    if (!watching) diagnostics_ << "setcalc: cannot watch for the loss of the display\n";
 }
 
-QtToolkit::~QtToolkit() { app_.reset(); }
+QtToolkit::~QtToolkit() {
+    liveToolkit = nullptr;
+    app_.reset();
+}
+
+void QtToolkit::atExit() {
+    QtToolkit* toolkit = liveToolkit;
+    if (toolkit == nullptr || toolkit->modalDepth_ == 0) return;
+    // Qt calls exit() when its connection to the display breaks. The command
+    // under the open dialog never gets to reply, so its cancel reply is
+    // written for it, after whatever it wrote before.
+    toolkit->diagnostics_ << "setcalc: the display went away while ";
+    if (toolkit->dialogs_.empty()) {
+        toolkit->diagnostics_ << "a dialog";
+    } else {
+        const Dialog& dialog = *toolkit->dialogs_.back();
+        toolkit->diagnostics_ << "dialog " << dialog.resourceId() << " \"" << dialog.caption() << "\"";
+    }
+    toolkit->diagnostics_ << " was open; it counts as cancelled and setcalc ends\n";
+    toolkit->diagnostics_.flush();
+    if (toolkit->replies_ != nullptr) {
+        *toolkit->replies_ << toolkit->cancelReply();
+        toolkit->replies_->flush();
+    }
+    // Nothing more may run: Qt's objects still refer to the lost display.
+    std::_Exit(1);
+}
 
 QWidget* QtToolkit::topWindow() const { return open_.empty() ? nullptr : open_.back(); }
 
 DialogResult QtToolkit::runModal(Dialog& dialog) {
     if (script_ != nullptr && !script_->opening(dialog)) return DialogResult::Cancel;
+    const ModalScope modal(*this);
     dialog.attach(*this);
     dialog.onInitDialog();
     QtDialogWindow window(dialog, topWindow());
     open_.push_back(&window);
+    dialogs_.push_back(&dialog);
     if (!dialog.ended()) {
         window.show();
+        window.keepOnScreen();
         window.raise();
         window.activateWindow();
         QApplication::processEvents();
@@ -751,11 +1059,13 @@ DialogResult QtToolkit::runModal(Dialog& dialog) {
     }
     window.hide();
     open_.pop_back();
+    dialogs_.pop_back();
     QApplication::processEvents();
     return dialog.result();
 }
 
 void QtToolkit::messageBox(const std::string& text) {
+    const ModalScope modal(*this);
     diagnostics_ << "message: " << text << "\n";
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("setcalc"), qs(text), QMessageBox::Ok, topWindow());
     if (script_ == nullptr) {
@@ -770,11 +1080,12 @@ void QtToolkit::messageBox(const std::string& text) {
 }
 
 std::optional<std::string> QtToolkit::saveFileDialog(const FileDialogOptions& options) {
+    const ModalScope modal(*this);
     QFileDialog files(topWindow(), QStringLiteral("Save As"));
     files.setAcceptMode(QFileDialog::AcceptSave);
     files.setOption(QFileDialog::DontUseNativeDialog);
     if (!options.overwritePrompt) files.setOption(QFileDialog::DontConfirmOverwrite);
-    files.setDefaultSuffix(qs(options.defaultExtension));
+    // No default suffix here: Qt would add it to every name, also to an existing file's.
     // "Description|pattern|..." pairs become Qt's "Description (pattern)" filters.
     QStringList filters;
     const QStringList parts = qs(options.filter).split(QLatin1Char('|'));
@@ -809,6 +1120,12 @@ std::optional<std::string> QtToolkit::saveFileDialog(const FileDialogOptions& op
 Size QtToolkit::textExtent(const std::string& text) const {
     const QFontMetrics metrics(QApplication::font());
     return {metrics.horizontalAdvance(qs(text)), metrics.height()};
+}
+
+Size QtToolkit::buttonSize(const std::string& text) const {
+    const QPushButton button(qs(text));
+    const QSize hint = button.sizeHint();
+    return {hint.width(), hint.height()};
 }
 
 Size QtToolkit::baseUnits() const {

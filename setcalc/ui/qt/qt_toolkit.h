@@ -24,11 +24,13 @@ public:
     // Starts Qt on the display. `script` (may be null, else it must outlive
     // the toolkit) answers the dialogs; `diagnostics` receives message texts.
     QtToolkit(ScriptRunner* script, std::ostream& diagnostics);
-    // Qt ends the whole process when it cannot open its display, so the
-    // caller asks first: false, with the reason in `reason`, when the X
-    // server named by DISPLAY does not answer. Wayland and Qt's display-less
-    // platforms (QT_QPA_PLATFORM) are left to Qt.
-    static bool displayReachable(std::string& reason);
+    // Qt ends the whole process when no platform plugin can start, so the
+    // caller asks first, before any toolkit exists: false, with a one-line
+    // reason in `reason`, when the X server named by DISPLAY or the Wayland
+    // compositor named by WAYLAND_DISPLAY does not answer, or when Qt, tried
+    // in a child process, cannot start with the environment's platform
+    // (QT_QPA_PLATFORM, missing or broken plugins).
+    static bool platformAvailable(std::string& reason);
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
@@ -38,14 +40,25 @@ public:
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     Size textExtent(const std::string& text) const override;
     Size baseUnits() const override;
+    Size buttonSize(const std::string& text) const override;
     int maximizedHeight() const override;
+
+    // The stream the command replies go to. Qt ends the process when the
+    // display goes away; if a dialog is open then, the toolkit writes the
+    // command's cancel reply there first, as the dialog's Cancel would have.
+    void setReplyStream(std::ostream& replies) { replies_ = &replies; }
 
     // Writes a PNG of every dialog window after each scripted action into
     // `directory` (for review; nothing when empty).
     void setScreenshotDirectory(std::string directory) { screenshots_ = std::move(directory); }
 
 private:
+    // Counts the modal windows (dialogs, message boxes, file dialogs) open.
+    class ModalScope;
+
     QWidget* topWindow() const;
+    // Run by exit(), which is how Qt ends the process when it loses the display.
+    static void atExit();
     void screenshot(QWidget& window, const std::string& what);
 
     int argc_ = 1;
@@ -54,6 +67,9 @@ private:
     ScriptRunner* script_;
     std::ostream& diagnostics_;
     std::vector<QtDialogWindow*> open_;
+    std::vector<const Dialog*> dialogs_;  // the dialogs of open_, for messages
+    int modalDepth_ = 0;
+    std::ostream* replies_ = nullptr;
     std::string screenshots_;
     int shot_ = 0;
 };
