@@ -105,10 +105,10 @@ proc cpuTimes {} {
     set fields [read $in]
     close $in
     set fields [string range $fields [string last ) $fields]+2 end]
-    set tick 100.0
+    set tick 100
     catch {set tick [exec getconf CLK_TCK]}
-    return [list [expr {([lindex $fields 11] + [lindex $fields 12]) / $tick}] \
-                [expr {([lindex $fields 13] + [lindex $fields 14]) / $tick}]]
+    return [list [expr {([lindex $fields 11] + [lindex $fields 12]) / double($tick)}] \
+                [expr {([lindex $fields 13] + [lindex $fields 14]) / double($tick)}]]
 }
 
 proc report {name walls cpus {note ""}} {
