@@ -3,10 +3,14 @@
 # A*B + C*~D (17 columns); just under 16 MiB of fuzzy cases named in a first
 # column (every seventh name quoted, with a comma and a letter beyond
 # ASCII), 12 conditions and an outcome; just under 16 MiB of fuzzy values
-# alone. Reading alone is the front end's readData in this interpreter; a
-# whole run is the program as a user starts it. Each figure is the median
+# alone. Reading alone is setcalc::client::readData (the front end's reader,
+# with its checks and the engine's data block) in this interpreter; a whole
+# run is the program as a user starts it. Each figure is the median
 # of the runs, wall-clock and CPU (user + system) seconds: on a loaded
 # machine the CPU time is the one to compare.
+#
+# The last whole run, 16 crisp conditions, is bounded by --models-time 10:
+# the engine's search for minimal models on that chart is the long part.
 #
 # usage: tclsh bench/frontend_csv_bench.tcl SETCALC-ANALYSE [SETCALC] [-repeat N] [-whole 0|1]
 #   e.g. tclsh bench/frontend_csv_bench.tcl build/setcalc/app/setcalc-analyse
@@ -128,7 +132,7 @@ foreach file [list $crisp $named $plain] {
 }
 puts "load average: [exec cat /proc/loadavg]"
 
-# The front end's procedures, without its main part.
+# The front end's procedures, without its main part, and its library.
 source $analyse
 
 puts "reading alone (readData), median of $repeat, seconds:"
@@ -136,10 +140,9 @@ foreach file [list $crisp $named $plain] {
     set walls {}
     set cpus {}
     for {set r 0} {$r < $repeat} {incr r} {
-        set options [parseCommandLine [list $file --outcome Y]]
         set cpu [lindex [cpuTimes] 0]
         set start [clock microseconds]
-        set data [readData $options]
+        set data [setcalc::client::readData $file {outcome Y}]
         lappend walls [expr {([clock microseconds] - $start) / 1e6}]
         lappend cpus [expr {[lindex [cpuTimes] 0] - $cpu}]
         unset data
@@ -152,6 +155,7 @@ if {$whole} {
     foreach {name file arguments} [list \
         "crisp, 8 conditions" $crisp {--outcome Y --conditions C1,C2,C3,C4,C5,C6,C7,C8} \
         "16 MiB named, 8 conditions" $named {--outcome Y --conditions C1,C2,C3,C4,C5,C6,C7,C8} \
+        "crisp, 16 conditions" $crisp {--outcome Y --models-time 10} \
     ] {
         set walls {}
         set cpus {}
