@@ -29,6 +29,9 @@ namespace eval ::setcalc::client {
         dontCareMatrix  -MAT
         quineMcCluskey  QM
         minimalModels   QMMODELS
+        chart           PICHART
+        addPrime        ADDPRIME
+        printSolution   PRINTCRISPSOL
     }
 
     # The first line of the data set block and of the label block (never
@@ -107,6 +110,9 @@ namespace eval ::setcalc::client {
         oneOfTheFollowing   {----- One of the Following -----}
         conditionsTested    {Conditions tested:}
         modelsFrame         MinimalModels
+        chartColumns        getChartTerms
+        chartImplicant      getChartPI
+        chartSolution       getChartSolution
     }
 
     # Patterns of report lines; the parentheses take what the client reads.

@@ -93,18 +93,19 @@ proc ::setcalc::client::classicSolution {lines} {
     return [dict create terms $terms error ""]
 }
 
-# The framed blocks of a classic reply: a dict from each block's name to
-# its lines (between "!NAME" and "@NAME").
-proc ::setcalc::client::frames {lines} {
+# The framed blocks of a classic reply: a list of {name lines}, one per
+# block, in order (a block runs from "!NAME" to "@NAME", or to "@" alone
+# in the prime implicant chart).
+proc ::setcalc::client::frameList {lines} {
     variable pattern
-    set result [dict create]
+    set result {}
     set name ""
     foreach text $lines {
         if {$name eq "" && [regexp $pattern(frameBegin) $text -> begin]} {
             set name $begin
             set block {}
-        } elseif {$name ne "" && $text eq "@$name"} {
-            dict set result $name $block
+        } elseif {$name ne "" && ($text eq "@$name" || $text eq "@")} {
+            lappend result [list $name $block]
             set name ""
         } elseif {$name ne ""} {
             lappend block $text
@@ -116,15 +117,58 @@ proc ::setcalc::client::frames {lines} {
     return $result
 }
 
-# Any classic report (up to ^showResults): a dict with lines (outside the
-# framed blocks and the chart), frames (as frames gives them), chart (the
-# prime implicant chart sent to the front end, ^createPIChart to
-# ^showPIChart, when there is one) and error (the text of a "*** ERROR"
-# line, else empty).
+# The framed blocks of a classic reply as a dict from each name to its
+# lines (the last block of a name, where several have it).
+proc ::setcalc::client::frames {lines} {
+    set result [dict create]
+    foreach block [frameList $lines] {
+        dict set result {*}$block
+    }
+    return $result
+}
+
+# The prime implicant chart the engine hands over ("QM PICHART" in
+# front-end mode: the lines from ^createPIChart to ^showPIChart): a dict
+# with columns (each row to cover, as a pattern of 1, 0 and - per
+# condition), implicants (each a dict: pattern, covers, a 1 or 0 per
+# column) and solution (the lines of the implicants already selected). The
+# front end answers with "ADDPRIME PATTERN" for each one chosen, then
+# "PRINTCRISPSOL".
+proc ::setcalc::client::piChart {lines} {
+    variable line
+    set columns {}
+    set implicants {}
+    set solution {}
+    foreach block [frameList $lines] {
+        lassign $block name body
+        switch -- $name \
+            $line(chartColumns) {
+                set columns $body
+            } \
+            $line(chartImplicant) {
+                set covers [lrange $body 1 end]
+                if {[llength $covers] != [llength $columns] || [lsearch -not -regexp $covers {^[01]$}] >= 0} {
+                    ReplyError "setcalc wrote an unexpected chart implicant \"[join $body { }]\""
+                }
+                lappend implicants [dict create pattern [lindex $body 0] covers $covers]
+            } \
+            $line(chartSolution) {
+                set solution $body
+            }
+    }
+    return [dict create columns $columns implicants $implicants solution $solution]
+}
+
+# Any classic report (up to ^showResults, or ^showPIChart for a chart
+# handed over): a dict with lines (outside the framed blocks and the
+# chart), frames (as frames gives them), chart (the lines of the prime
+# implicant chart handed to the front end, for piChart; empty when there is
+# none) and error (the text of a "*** ERROR" line, else empty).
 proc ::setcalc::client::classicReport {lines} {
     variable marker
     variable pattern
     set plain {}
+    set outsideChart {}
     set chart {}
     set inChart 0
     set inFrame ""
@@ -138,23 +182,27 @@ proc ::setcalc::client::classicReport {lines} {
             }
             continue
         }
+        if {$text eq $marker(chartBegin)} {
+            set inChart 1
+            continue
+        }
+        lappend outsideChart $text
         if {$inFrame ne ""} {
-            if {$text eq "@$inFrame"} {
+            if {$text eq "@$inFrame" || $text eq "@"} {
                 set inFrame ""
             }
             continue
         }
-        if {$text eq $marker(chartBegin)} {
-            set inChart 1
-        } elseif {[regexp $pattern(frameBegin) $text -> inFrame]} {
-        } else {
-            if {$error eq ""} {
-                regexp $pattern(classicError) $text -> error
-            }
-            lappend plain $text
+        # A framed block is given by frames.
+        if {[regexp $pattern(frameBegin) $text -> inFrame]} {
+            continue
         }
+        if {$error eq ""} {
+            regexp $pattern(classicError) $text -> error
+        }
+        lappend plain $text
     }
-    return [dict create lines $plain frames [frames $lines] chart $chart error $error]
+    return [dict create lines $plain frames [frames $outsideChart] chart $chart error $error]
 }
 
 # The minimal models ("QMMODELS", up to ^showResults): a dict with models

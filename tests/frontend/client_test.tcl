@@ -184,6 +184,53 @@ check "stop: exit status 0" [expr {$status == 0}] "($status)"
 check "stop: not running" [expr {![setcalc::client::running $engine]}]
 setcalc::client::release $engine
 
+# The prime implicant chart handed over, for a cyclic table worked by hand:
+# rows 000, 001, 010, 101, 110 and 111 show Y, 011 and 100 do not. The
+# primes ~X1*~X3 (0-0), ~X1*~X2 (00-), X2*~X3 (-10), ~X2*X3 (-01), X1*X2
+# (11-) and X1*X3 (1-1) each cover the two rows their pattern matches, and
+# none is essential, so every one is left to choose; choosing 00-, -10 and
+# 1-1 gives that solution.
+proc matches {pattern row} {
+    foreach p [split $pattern ""] r [split $row ""] {
+        if {$p ne "-" && $p ne $r} {
+            return 0
+        }
+    }
+    return 1
+}
+set engine [setcalc::client::start -setcalc $setcalc -timeout 20000]
+set rows {}
+foreach {config y} {000 1 001 1 010 1 101 1 110 1 111 1 011 0 100 0} {
+    lappend rows [concat [split $config ""] $y]
+}
+setcalc::client::send $engine {SET_TKLGX_ON TT}
+set chartLines [lreplace [setcalc::client::minimiseLines 3 $rows {{1MAT 1} {0MAT 0}}] end end "QM PICHART"]
+set reply [setcalc::client::request $engine $chartLines {^showPIChart ^showResults}]
+check "chart: handed over" [expr {[dict get $reply marker] eq "^showPIChart"}] "($reply)"
+set report [setcalc::client::classicReport [concat [dict get $reply lines] [list [dict get $reply marker]]]]
+set chart [setcalc::client::piChart [dict get $report chart]]
+check "chart: its rows" [expr {[lsort [dict get $chart columns]] eq {000 001 010 101 110 111}}] "([dict get $chart columns])"
+set patterns [lmap implicant [dict get $chart implicants] {dict get $implicant pattern}]
+check "chart: its implicants" [expr {[lsort $patterns] eq [lsort {0-0 00- -10 -01 11- 1-1}]}] "($patterns)"
+foreach implicant [dict get $chart implicants] {
+    set pattern [dict get $implicant pattern]
+    set expected [lmap column [dict get $chart columns] {matches $pattern $column}]
+    check "chart: the rows $pattern covers" [expr {[dict get $implicant covers] eq $expected}] \
+        "([dict get $implicant covers], expected $expected)"
+}
+check "chart: nothing selected yet" [expr {[string trim [join [dict get $chart solution]]] eq ""}] "([dict get $chart solution])"
+set reply [setcalc::client::request $engine {{ADDPRIME 00-} {ADDPRIME -10} {ADDPRIME 1-1} PRINTCRISPSOL} {^showResults}]
+set solution [setcalc::client::classicSolution [dict get $reply lines]]
+check "chart: the solution chosen" [expr {[lsort [lmap term [dict get $solution terms] {lindex $term 0}]] eq [lsort {~X1*~X2 X2*~X3 X1*X3}]}] \
+    "($solution)"
+# An empty 1 matrix: the minimiser's error, read as such.
+set reply [setcalc::client::request $engine [setcalc::client::minimiseLines 3 {{0 0 0 0}} {{1MAT 1} {0MAT 0}}] {^showResults}]
+set report [setcalc::client::classicReport [dict get $reply lines]]
+check "classic report: the minimiser's error" [string match "*1 Matrix is Empty*" [dict get $report error]] "([dict get $report error])"
+check "classic solution: the minimiser's error" [expr {[dict get [setcalc::client::classicSolution [dict get $reply lines]] terms] eq {}}]
+check "chart: stop" [expr {[setcalc::client::stop $engine] == 0}]
+setcalc::client::release $engine
+
 # --- failures ---------------------------------------------------------------------
 
 # Each fault with the request it hits: the error's kind and message.
