@@ -12,7 +12,8 @@
 #   running ENGINE, errors ENGINE ?COUNT?, progress ENGINE, findSetcalc
 #   readCsv PATH -> table; readData PATH OPTIONS -> data; caseName DATA ROW
 #   dataBlock, labelBlock, dialogScript, minimiseLines, solutionLines
-#   truthTableRows, classicSolution, classicReport, frames, minimalModels,
+#   truthTableRows, classicSolution, classicReport, frames, frameList,
+#   piChart, minimalModels,
 #   solutionReport, intermediateRows, necessityRows, subsuperRows,
 #   coincidenceRows, userTerm, userCase
 #   analyse PATH ?options? -> the JSON report's content as a dict
