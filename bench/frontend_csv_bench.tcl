@@ -9,8 +9,10 @@
 # of the runs, wall-clock and CPU (user + system) seconds: on a loaded
 # machine the CPU time is the one to compare.
 #
-# The last whole run, 16 crisp conditions, is bounded by --models-time 10:
-# the engine's search for minimal models on that chart is the long part.
+# Whole runs take 8 or 12 of the conditions: on all 16 the 100,000 cases
+# leave a quarter of the configurations as remainders, and the engine's
+# report of a complex solution of some 68,000 terms takes far longer than
+# the reading.
 #
 # usage: tclsh bench/frontend_csv_bench.tcl SETCALC-ANALYSE [SETCALC] [-repeat N] [-whole 0|1]
 #   e.g. tclsh bench/frontend_csv_bench.tcl build/setcalc/app/setcalc-analyse
@@ -155,7 +157,7 @@ if {$whole} {
     foreach {name file arguments} [list \
         "crisp, 8 conditions" $crisp {--outcome Y --conditions C1,C2,C3,C4,C5,C6,C7,C8} \
         "16 MiB named, 8 conditions" $named {--outcome Y --conditions C1,C2,C3,C4,C5,C6,C7,C8} \
-        "crisp, 16 conditions" $crisp {--outcome Y --models-time 10} \
+        "crisp, 12 conditions" $crisp {--outcome Y --conditions C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12 --models-time 10} \
     ] {
         set walls {}
         set cpus {}

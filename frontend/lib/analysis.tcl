@@ -414,6 +414,8 @@ proc ::setcalc::client::RunAnalysis {sessionVar} {
     variable command
     variable marker
     variable solutionKind
+    variable blockLine
+    variable codeClass
     set data [dict get $session data]
     set options [dict get $session options]
     set engine [dict get $session engine]
@@ -435,12 +437,12 @@ proc ::setcalc::client::RunAnalysis {sessionVar} {
         dict set results complex $none
         dict set results parsimonious $none
     } else {
-        set matrices [list [list $command(oneMatrix) 1] [list $command(zeroMatrix) 0]]
+        set matrices [list [list $command(oneMatrix) $codeClass(one)] [list $command(zeroMatrix) $codeClass(zero)]]
         Tell session step "minimising the complex solution"
         dict set results complex [Solve session $solutionKind(complex) [Minimise session $coded $matrices]]
         Tell session step "minimising the parsimonious solution"
         dict set results parsimonious [Solve session $solutionKind(parsimonious) \
-                                           [Minimise session $coded [concat $matrices [list [list $command(dontCareMatrix) L]]]]]
+                                           [Minimise session $coded [concat $matrices [list [list $command(dontCareMatrix) $codeClass(remainder)]]]]]
     }
 
     # The intermediate solution: its dialog is always answered, so the script
@@ -455,24 +457,28 @@ proc ::setcalc::client::RunAnalysis {sessionVar} {
         dict set results intermediate [dict get $results complex]
     } else {
         dict set results intermediate [Solve session $solutionKind(intermediate) \
-                                           [Minimise session $intermediateRows [list [list $command(oneMatrix) 1] [list $command(zeroMatrix) 0]]]]
+                                           [Minimise session $intermediateRows [list [list $command(oneMatrix) $codeClass(one)] [list $command(zeroMatrix) $codeClass(zero)]]]]
     }
 
-    set relations [list \
-        -necessity necessity necessity "testing necessary conditions" "the necessity test" {} necessityRows \
-        -subsuper subsuper subsuper "measuring the subsets and supersets" "the subset/superset analysis" {} subsuperRows \
-        -coincidence coincidence coincidence "measuring set coincidence" "the set coincidence" [list File] coincidenceRows]
-    foreach {option key word what title more reader} $relations {
+    # Each analysis asked for: its option, its key in the results, its
+    # command, the step's name, what it is, whether a file line follows the
+    # data, and the reader of its reply.
+    set relations {
+        -necessity necessity necessity "testing necessary conditions" "the necessity test" 0 necessityRows
+        -subsuper subsuper subsuper "measuring the subsets and supersets" "the subset/superset analysis" 0 subsuperRows
+        -coincidence coincidence coincidence "measuring set coincidence" "the set coincidence" 1 coincidenceRows
+    }
+    foreach {option key word what title fileLine reader} $relations {
         if {![dict get $options $option]} {
             continue
         }
         Tell session step $what
         set lines [concat [list $command($word)] [dataBlock $data]]
-        if {$more ne {}} {
+        if {$fileLine} {
             # The engine echoes the line after the data from its sixth
             # character; the name goes on one line, within the engine's line
             # limit.
-            lappend lines "File:[string range [OneLine [file tail [dict get $data path]]] 0 199]"
+            lappend lines "$blockLine(coincidenceFile)[string range [OneLine [file tail [dict get $data path]]] 0 199]"
         }
         set reply [lindex [Step session $lines [list [list $marker(done) $marker(canceled)]]] 0]
         if {[dict get $reply marker] ne $marker(done)} {

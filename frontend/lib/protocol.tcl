@@ -41,6 +41,16 @@ namespace eval ::setcalc::client {
         data            data
         labels          labels
         labelHeader     case
+        coincidenceFile File:
+    }
+
+    # Code classes of the classic engine's rows, as the matrix commands
+    # take them.
+    variable codeClass
+    array set codeClass {
+        one         1
+        zero        0
+        remainder   L
     }
 
     # Lines that end a reply, and lines that end a block the client sends.
