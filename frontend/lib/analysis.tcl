@@ -353,7 +353,7 @@ proc ::setcalc::client::MinimalModels {sessionVar} {
             return -options $failure $reply
         }
         Replay session
-        return [dict create models {} notes [list "no reply within $time s, the search was ended"] \
+        return [dict create models {} notes [list "No reply came within $time s; setcalc was ended and started again."] \
                     stopped 1 capped 0]
     }
     set models [withEngine $engine {minimalModels [dict get $reply lines]}]

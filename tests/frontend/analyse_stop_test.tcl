@@ -129,6 +129,9 @@ if {![catch {json::json2dict $out} report]} {
     check "no answer: the JSON report parses" 0 "($report)\n$out"
 }
 check "no answer: every engine has ended" [allEnded]
+relayFault stall "QMMODELS*"
+lassign [run $cyclic --outcome Y --consistency 0.4 --models-time 1] status out err
+check "no answer: the text report" [regexp {\nComplex solution\n  the search for minimal models was stopped \(--models-time\): No reply came within 1 s; setcalc was ended and started again\. No model was found by then\.\n  the chart's selection: } $out] "\n$out"
 
 # An engine that stops its search at the bound says so in its block: the
 # report keeps the models found and gives the engine's account.
