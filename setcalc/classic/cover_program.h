@@ -26,10 +26,12 @@ struct CoverProgramProgress {
 
 // Solves for the fewest of the classes whose columns (`classColumns`, each
 // list in increasing order, every column below `columns` in some list) cover
-// every column. `knownLowerBound` is a size no cover goes below. Stops when
-// `stopNow` says so (asked at each node) or after `seconds` (when finite),
-// with `proven` false and the best cover found so far. `progress`, when
-// given, is called at the nodes. Writes nothing to the standard streams.
+// every column. `knownLowerBound` is a size no cover goes below. The solver
+// runs in a child process: when `stopNow` says so (asked ten times a second)
+// it is killed, and after `seconds` (when finite) it stops by itself; either
+// way `proven` is false and `cover` the best cover it finished with (none
+// when killed). `progress`, when given, is called with its reports a few
+// times a second. Writes nothing to the standard streams.
 CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_t columns,
                                      std::size_t knownLowerBound, double seconds,
                                      const std::function<bool()>& stopNow,

@@ -40,8 +40,11 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
 }
 
 // Search nodes a part may take to settle its minimum size before the
-// integer program takes over: small parts settle in far fewer.
-constexpr std::uint64_t kSearchNodesBeforeProgram = std::uint64_t{1} << 18;
+// integer program takes over: small parts settle in far fewer, and a node
+// of a large part costs about its size.
+std::uint64_t searchNodesBeforeProgram(std::size_t columns, std::size_t classes) {
+    return std::min<std::uint64_t>(std::uint64_t{1} << 18, (std::uint64_t{1} << 27) / (columns + classes + 1));
+}
 
 // Where a search run ended.
 enum class RunEnd { Complete, OutOfNodes, Stopped };
@@ -556,7 +559,6 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return columnClasses.size(a) < columnClasses.size(b);
     });
-    std::size_t tried = 0;
     const auto searchProgress = [&](std::uint64_t nodes, std::uint64_t covers, std::size_t target) {
         if (!options.progress) return;
         ModelsProgress at;
@@ -573,7 +575,7 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
     const std::size_t classes = part.classColumns.lists();
     std::uint64_t minimumLeft = options.method == MinimumMethod::SearchOnly ? std::numeric_limits<std::uint64_t>::max()
                                 : options.method == MinimumMethod::ProgramFirst ? 0
-                                                                                 : kSearchNodesBeforeProgram;
+                                                                                 : searchNodesBeforeProgram(part.columns, classes);
     // A part of one column needs no program: any class of it is a minimum.
     if (part.columns == 1) minimumLeft = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t* nodesLeft = &minimumLeft;
@@ -588,14 +590,13 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
 
     std::size_t target = std::max<std::size_t>(search.rootBound(), 1);
     found.lowerBound = target;
-    RunEnd end = RunEnd::Complete;
-    for (; target <= classes; ++target) {
-        tried = target;
+    // Past the time limit already: no search, only the quick cover below.
+    RunEnd end = options.stopNow && options.stopNow() ? RunEnd::Stopped : RunEnd::Complete;
+    for (; end == RunEnd::Complete && target <= classes; ++target) {
         end = search.run(target, sink, nodesLeft);
         if (collector.covers() > 0 || end != RunEnd::Complete) break;
         found.lowerBound = target + 1;
     }
-    (void)tried;
 
     std::vector<std::uint32_t> cover;  // a cover of another size, when no search cover is known
     if (collector.covers() == 0 && end == RunEnd::OutOfNodes) {

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <locale>
-#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,17 +23,10 @@ constexpr const char* kTooLarge = "Not searched: the chart does not fit in the m
 
 std::string mebibytes(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
 
-// Seconds as the user wrote them, for the messages: "30", "2.5".
-std::string secondsText(double seconds) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << seconds;
-    return text.str();
-}
-
 // The block; a search that did not run to its end adds a paragraph saying
 // how far it came.
-void printModelsBlock(std::ostream& out, const MinResult& result, const MinimalModels& models, double seconds) {
+void printModelsBlock(std::ostream& out, const MinResult& result, const MinimalModels& models,
+                      const std::string& seconds) {
     out << kModelsHeading << "\n\n";
     if (models.status == ModelsStatus::NothingToCover) {
         out << kNothingToCover << "\n\n";
@@ -57,7 +48,7 @@ void printModelsBlock(std::ostream& out, const MinResult& result, const MinimalM
         out << '\n';
     }
     out << '\n';
-    if (models.stopped) out << "Search stopped at the time limit (" << secondsText(seconds) << " s).\n";
+    if (models.stopped) out << "Search stopped at the time limit (" << seconds << " s).\n";
     if (models.stopped || !models.sizeProven) {
         if (models.sizeProven) {
             out << "Minimum size: " << models.size << " terms, proven.\n";
@@ -93,11 +84,16 @@ void commandQMModels(CommandContext& context) {
         return;
     }
     MemoryBudget budget = MemoryBudget::forThisMachine();
-    runQMModels(context, *result, limit, seconds, budget);
+    runQMModels(context, *result, limit, seconds > 0.0 ? secondsWord : std::string(), budget);
 }
 
-void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, double seconds,
+void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, const std::string& secondsWord,
                  const MemoryBudget& budget) {
+    // The time limit counts from here: finding the chart is part of the work.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    double seconds = 0.0;
+    if (!secondsWord.empty() && !parseReal(secondsWord, seconds)) seconds = 0.0;
     // The chart's columns: the table rows of the 1 matrix classes.
     std::vector<TermMasks> columns;
     for (const ConfigRow& row : result.table->crispRows) {
@@ -119,8 +115,6 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
             }
         }
         const ImplicantClasses chart = classesOfTerms(result.allPrimes, columns);
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point start = Clock::now();
         ModelsOptions options;
         options.limit = limit;
         options.budget = &budget;
@@ -155,7 +149,7 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
             if (at.step != ModelsProgress::Step::Proving) line += ", " + progressCount(at.coversFound) + " covers so far";
             context.diagnose(line);
         };
-        // Re-read the clock for the program's own limit: building the chart took some.
+        // The program's own clock gets what is left.
         if (seconds > 0.0)
             options.secondsLeft = std::max(0.0, seconds - std::chrono::duration<double>(Clock::now() - start).count());
         models = findMinimalModels(chart, options);
@@ -169,7 +163,7 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
                              mebibytes(models.bytesNeeded) + ", more than the memory limit of " +
                              mebibytes(budget.limit()));
         } else if (models.stopped) {
-            context.diagnose("stopped at the time limit of " + secondsText(seconds) + " s: " +
+            context.diagnose("stopped at the time limit of " + secondsWord + " s: " +
                              (models.sizeProven ? "the minimum size " + std::to_string(models.size) + " is proven, "
                                                 : std::string("no proof yet that no cover has fewer than ") +
                                                       std::to_string(models.size) + " terms, ") +
@@ -186,7 +180,7 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
     std::ostream& out = context.out;
     const bool frontEnd = context.state.frontEndMode;
     if (frontEnd) out << "!MinimalModels\n";
-    printModelsBlock(out, result, models, seconds);
+    printModelsBlock(out, result, models, secondsWord);
     if (frontEnd) out << "@MinimalModels\n^showResults\n";
 }
 

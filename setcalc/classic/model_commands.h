@@ -2,6 +2,8 @@
 // chart by the fewest prime implicants.
 #pragma once
 
+#include <string>
+
 #include "classic/classic_commands.h"
 #include "classic/memory_budget.h"
 
@@ -17,10 +19,10 @@ inline constexpr std::uint32_t kDefaultModelLimit = 100;
 void commandQMModels(CommandContext& context);
 
 // The work of "QMMODELS" on `result` with its words read: `limit` models
-// at most (SIZE_MAX for all), `seconds` of search (0: no limit), within
-// `budget`. A chart too large for the budget is refused on the diagnostics
-// stream and the block says so.
-void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, double seconds,
+// at most (SIZE_MAX for all), the time limit as its word gives it (a number
+// of seconds above 0; empty for none), within `budget`. A chart too large for
+// the budget is refused on the diagnostics stream and the block says so.
+void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, const std::string& secondsWord,
                  const MemoryBudget& budget);
 
 }  // namespace setcalc::classic
