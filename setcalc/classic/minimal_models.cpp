@@ -21,6 +21,8 @@
 #include <cassert>
 #include <limits>
 #include <numeric>
+#include <queue>
+#include <utility>
 #include <iterator>
 #include <set>
 
@@ -450,32 +452,39 @@ std::vector<std::uint32_t> undominatedClasses(const PackedLists& classColumns, c
     return kept;
 }
 
-// A cover found greedily (the class with the most open columns first, then
-// every class the others make redundant dropped): a cover, not a minimum one.
+// A cover found greedily (the class with the most open columns first, the
+// lowest number on a tie, then every class the others make redundant
+// dropped): a cover, not a minimum one. Gains only fall, so a class whose
+// gain, worked out again, still leads the queue is the one to take.
 std::vector<std::uint32_t> greedyCover(const PackedLists& classColumns, std::size_t columns) {
     std::vector<std::uint32_t> coveredBy(columns, 0);
-    std::vector<std::uint8_t> taken(classColumns.lists(), 0);
     std::vector<std::uint32_t> cover;
+    const auto gainOf = [&](std::size_t q) {
+        std::size_t gain = 0;
+        for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c)
+            gain += coveredBy[*c] == 0 ? 1 : 0;
+        return gain;
+    };
+    // (gain, -number) as far as known, the largest on top.
+    using Key = std::pair<std::size_t, std::int64_t>;
+    std::priority_queue<Key> queue;
+    for (std::size_t q = 0; q < classColumns.lists(); ++q)
+        queue.push({classColumns.size(q), -static_cast<std::int64_t>(q)});
     std::size_t open = columns;
-    while (open > 0) {
-        std::size_t best = 0;
-        std::size_t bestGain = 0;
-        for (std::size_t q = 0; q < classColumns.lists(); ++q) {
-            if (taken[q] != 0) continue;
-            std::size_t gain = 0;
-            for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c)
-                gain += coveredBy[*c] == 0 ? 1 : 0;
-            if (gain > bestGain) {
-                best = q;
-                bestGain = gain;
-            }
+    while (open > 0 && !queue.empty()) {
+        const auto q = static_cast<std::size_t>(-queue.top().second);
+        queue.pop();
+        const Key now{gainOf(q), -static_cast<std::int64_t>(q)};
+        if (now.first == 0) continue;
+        if (!queue.empty() && now < queue.top()) {
+            queue.push(now);
+            continue;
         }
-        if (bestGain == 0) return {};
-        taken[best] = 1;
-        cover.push_back(static_cast<std::uint32_t>(best));
-        for (const std::uint32_t* c = classColumns.begin(best); c != classColumns.end(best); ++c)
+        cover.push_back(static_cast<std::uint32_t>(q));
+        for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c)
             open -= coveredBy[*c]++ == 0 ? 1 : 0;
     }
+    if (open > 0) return {};
     for (std::size_t i = cover.size(); i-- > 0;) {
         const std::uint32_t q = cover[i];
         const bool redundant = std::all_of(classColumns.begin(q), classColumns.end(q),
