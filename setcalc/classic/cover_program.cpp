@@ -4,6 +4,7 @@
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcModel.hpp>
 #include <coin/CbcSolver.hpp>
+#include <coin/ClpSimplex.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
 
 #include <fcntl.h>
@@ -137,6 +138,31 @@ private:
 }
 
 }  // namespace
+
+std::vector<double> coverRelaxationDuals(const PackedLists& classColumns, std::size_t columns, double seconds) {
+    const std::size_t classes = classColumns.lists();
+    if (classes == 0 || columns == 0) return {};
+    std::vector<int> start(classes + 1);
+    std::vector<int> index(classColumns.items.begin(), classColumns.items.end());
+    std::vector<double> ones(index.size(), 1.0);
+    for (std::size_t q = 0; q <= classes; ++q) start[q] = static_cast<int>(classColumns.start[q]);
+    std::vector<double> lower(classes, 0.0);
+    std::vector<double> upper(classes, 1.0);
+    std::vector<double> cost(classes, 1.0);
+    std::vector<double> rowLower(columns, 1.0);
+    std::vector<double> rowUpper(columns, COIN_DBL_MAX);
+    ClpSimplex relaxation;
+    relaxation.setLogLevel(0);
+    relaxation.loadProblem(static_cast<int>(classes), static_cast<int>(columns), start.data(), index.data(),
+                           ones.data(), lower.data(), upper.data(), cost.data(), rowLower.data(), rowUpper.data());
+    if (std::isfinite(seconds)) relaxation.setMaximumWallSeconds(std::max(seconds, 0.001));
+    relaxation.dual();
+    if (!relaxation.isProvenOptimal()) return {};
+    const double* duals = relaxation.dualRowSolution();
+    std::vector<double> weights(columns);
+    for (std::size_t c = 0; c < columns; ++c) weights[c] = std::max(duals[c], 0.0);
+    return weights;
+}
 
 std::size_t coverProgramBytes(std::size_t entries, std::size_t columns, std::size_t classes) {
     // Measured: about 75 MB for 140,000 entries over 3,600 columns and 7,600

@@ -37,6 +37,12 @@ CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_
                                      const std::function<bool()>& stopNow,
                                      const std::function<void(const CoverProgramProgress&)>& progress);
 
+// A dual solution of the program's linear relaxation: a weight per column,
+// none negative, with which no class's columns weigh more than 1 in sum
+// beyond rounding. Empty when the relaxation could not be solved within
+// `seconds`.
+std::vector<double> coverRelaxationDuals(const PackedLists& classColumns, std::size_t columns, double seconds);
+
 // Bytes CBC is expected to need at most for a program with `entries`
 // covering entries, `columns` constraints and `classes` variables.
 std::size_t coverProgramBytes(std::size_t entries, std::size_t columns, std::size_t classes);

@@ -42,11 +42,8 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
 }
 
 // Search nodes a part may take to settle its minimum size before the
-// integer program takes over: small parts settle in far fewer, and a node
-// of a large part costs about its size.
-std::uint64_t searchNodesBeforeProgram(std::size_t columns, std::size_t classes) {
-    return std::min<std::uint64_t>(std::uint64_t{1} << 18, (std::uint64_t{1} << 27) / (columns + classes + 1));
-}
+// integer program takes over (a node of a large part weighs more).
+constexpr std::uint64_t kSearchNodesBeforeProgram = std::uint64_t{1} << 18;
 
 // Where a search run ended.
 enum class RunEnd { Complete, OutOfNodes, Stopped };
@@ -70,6 +67,7 @@ public:
           stopNow_(std::move(stopNow)), progress_(std::move(progress)), excluded_(classColumns.lists(), 0), marks_(classColumns.lists(), 0),
           start_(words, 0) {
         const std::size_t classes = classColumns.lists();
+        nodeWeight_ = 1 + (order_.size() + classes) / 512;
         undo_.reserve(classes);
         for (std::uint32_t column : order_) start_[column / 64] |= std::uint64_t{1} << (column % 64);
         // r classes cover at most the columns of the r largest.
@@ -110,6 +108,16 @@ public:
 
     std::uint64_t nodes() const { return nodes_; }
 
+    // Prunes with weights of the columns from a dual solution of the linear
+    // relaxation: any cover S has |S| >= sum of weights + sum over S of each
+    // class's cost (1 less its columns' weights; negative costs counted in
+    // `slack` as 0), so a cover of the target's size spends at most `slack`.
+    void setCosts(std::vector<double> cost, double slack) {
+        cost_ = std::move(cost);
+        slack_ = slack;
+        spent_ = 0.0;
+    }
+
     // Bytes of work memory a search of this chart needs at most.
     static std::size_t workBytes(std::size_t columns, std::size_t classes) {
         const std::size_t words = (columns + 63) / 64;
@@ -121,6 +129,11 @@ private:
     // Class entries the bound looks at per node at most: the columns with
     // the fewest classes come first and bound best, the rest cost most.
     static constexpr std::size_t kBoundBudget = 6000;
+
+    // A class the search may still choose here.
+    bool usable(std::uint32_t q) const {
+        return excluded_[q] == 0 && (cost_.empty() || spent_ + cost_[q] <= slack_ + 1e-6);
+    }
 
     bool isOpen(const std::uint64_t* open, std::uint32_t column) const {
         return ((open[column / 64] >> (column % 64)) & 1u) != 0;
@@ -145,7 +158,7 @@ private:
             std::size_t allowed = 0;
             bool disjoint = true;
             for (const std::uint32_t* q = columnClasses_.begin(column); q != columnClasses_.end(column); ++q) {
-                if (excluded_[*q] != 0) continue;
+                if (!usable(*q)) continue;
                 ++allowed;
                 if (marks_[*q] == stamp_) disjoint = false;
             }
@@ -157,7 +170,7 @@ private:
             if (disjoint) {
                 if (++bound > enough) return bound;
                 for (const std::uint32_t* q = columnClasses_.begin(column); q != columnClasses_.end(column); ++q) {
-                    if (excluded_[*q] == 0) marks_[*q] = stamp_;
+                    if (usable(*q)) marks_[*q] = stamp_;
                 }
             }
         }
@@ -174,11 +187,12 @@ private:
     bool tick() {
         if (end_ != RunEnd::Complete) return false;
         ++nodes_;
-        if (**nodesLeft_ == 0) {
+        if (**nodesLeft_ < nodeWeight_) {
+            **nodesLeft_ = 0;
             end_ = RunEnd::OutOfNodes;
             return false;
         }
-        --**nodesLeft_;
+        **nodesLeft_ -= nodeWeight_;
         if ((nodes_ & 0xFFF) == 0 && stopNow_ && stopNow_()) {
             end_ = RunEnd::Stopped;
             return false;
@@ -202,7 +216,7 @@ private:
             if (!isOpen(open, column)) continue;
             for (const std::uint32_t* q = columnClasses_.begin(column); q != columnClasses_.end(column); ++q) {
                 if (classColumns_.size(*q) < openCount) break;
-                if (excluded_[*q] != 0) continue;
+                if (!usable(*q)) continue;
                 if (!tick()) return;
                 if (openOf(open, *q) == openCount) record(*q);
             }
@@ -234,7 +248,7 @@ private:
         const std::size_t undoMark = undo_.size();
         std::uint64_t* next = open_.data() + (depth + 1) * words_;
         for (const std::uint32_t* q = columnClasses_.begin(branchColumn); q != columnClasses_.end(branchColumn); ++q) {
-            if (excluded_[*q] != 0) continue;
+            if (!usable(*q)) continue;
             std::copy(open, open + words_, next);
             std::size_t closed = 0;
             for (const std::uint32_t* c = classColumns_.begin(*q); c != classColumns_.end(*q); ++c) {
@@ -242,7 +256,10 @@ private:
                 next[*c / 64] &= ~(std::uint64_t{1} << (*c % 64));
             }
             chosen_[depth] = *q;
+            const double cost = cost_.empty() ? 0.0 : cost_[*q];
+            spent_ += cost;
             visit(depth + 1, openCount - closed);
+            spent_ -= cost;
             if (end_ != RunEnd::Complete) break;
             // Later siblings do without this class: their covers with it were met here.
             excluded_[*q] = 1;
@@ -266,8 +283,13 @@ private:
     std::vector<std::uint64_t> start_;
     std::vector<std::uint64_t> largestSum_;
     std::vector<std::uint32_t> undo_;
+    std::vector<double> cost_;  // empty: no costs
+    double slack_ = 0.0;
+    double spent_ = 0.0;
     std::vector<std::uint64_t> open_;  // open columns, one row of words per depth
     std::vector<std::uint32_t> chosen_;
+    // What a node takes from the budgets: a node of a large chart costs more.
+    std::uint64_t nodeWeight_ = 1;
     std::size_t target_ = 0;
     const CoverSink* sink_ = nullptr;
     std::uint64_t** nodesLeft_ = nullptr;
@@ -584,7 +606,7 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
     const std::size_t classes = part.classColumns.lists();
     std::uint64_t minimumLeft = options.method == MinimumMethod::SearchOnly ? std::numeric_limits<std::uint64_t>::max()
                                 : options.method == MinimumMethod::ProgramFirst ? 0
-                                                                                 : searchNodesBeforeProgram(part.columns, classes);
+                                                                                 : kSearchNodesBeforeProgram;
     // A part of one column needs no program: any class of it is a minimum.
     if (part.columns == 1) minimumLeft = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t* nodesLeft = &minimumLeft;
@@ -639,6 +661,20 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
             found.proven = true;
             collector.expect(solved.cover);
             nodesLeft = &countingLeft;
+            const std::vector<double> weights = coverRelaxationDuals(program, part.columns, options.secondsLeft);
+            if (!weights.empty()) {
+                double bound = std::accumulate(weights.begin(), weights.end(), 0.0);
+                std::vector<double> cost(classes, 1.0);
+                for (std::size_t q = 0; q < classes; ++q) {
+                    for (const std::uint32_t* c = part.classColumns.begin(q); c != part.classColumns.end(q); ++c)
+                        cost[q] -= weights[*c];
+                    if (cost[q] < 0.0) {
+                        bound += cost[q];
+                        cost[q] = 0.0;
+                    }
+                }
+                search.setCosts(std::move(cost), static_cast<double>(solved.cover.size()) - bound);
+            }
             end = search.run(solved.cover.size(), sink, nodesLeft);
             target = solved.cover.size();
             // The search may have stopped before it met the program's cover.

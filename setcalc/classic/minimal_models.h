@@ -64,8 +64,9 @@ enum class MinimumMethod {
 struct ModelsOptions {
     std::size_t limit = 100;  // models kept; 0 keeps none but still counts
     // Search nodes the count may take, over all parts, once the minimum size
-    // is known; past them the count is a lower bound.
-    std::uint64_t countingNodes = std::uint64_t{1} << 24;
+    // is known; past them the count is a lower bound. A node of a part with
+    // columns and classes c weighs 1 + c / 512.
+    std::uint64_t countingNodes = std::uint64_t{1} << 23;
     // Asked now and then; true stops the search (a time limit).
     std::function<bool()> stopNow;
     // Seconds left before stopNow turns true (infinite for no limit), for the

@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MinimalModelsMethods,
                                            MethodCase{"SearchOnly", MinimumMethod::SearchOnly, 13},
                                            MethodCase{"ProgramFirst1", MinimumMethod::ProgramFirst, 14},
                                            MethodCase{"ProgramFirst2", MinimumMethod::ProgramFirst, 15}),
-                         [](const ::testing::TestParamInfo<MethodCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MethodCase>& row) { return std::string(row.param.name); });
 
 // Charts too large for every subset: the plain search, raising the size
 // until a cover exists, and the integer program agree on the minimum, and
