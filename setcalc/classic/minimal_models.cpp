@@ -680,9 +680,19 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
             // The search may have stopped before it met the program's cover.
             collector.addExpectedUnlessMet();
             found.proven = true;
-        } else {
+        } else if (options.stopNow && options.stopNow()) {
             end = RunEnd::Stopped;
             cover = std::move(solved.cover);
+        } else {
+            // The program failed without a stop request (no process to run
+            // it in): the search alone settles the minimum, however long.
+            std::uint64_t unlimited = std::numeric_limits<std::uint64_t>::max();
+            nodesLeft = &unlimited;
+            for (target = found.lowerBound; target <= classes; ++target) {
+                end = search.run(target, sink, nodesLeft);
+                if (collector.covers() > 0 || end != RunEnd::Complete) break;
+                found.lowerBound = target + 1;
+            }
         }
     }
     if (end == RunEnd::Stopped) stopped = true;
