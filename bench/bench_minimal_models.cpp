@@ -120,6 +120,12 @@ void countersOf(benchmark::State& state, Session& session) {
     }
     state.counters["models"] = static_cast<double>(models);
     state.counters["model_terms"] = static_cast<double>(terms);
+    const std::string text = session.text.str();
+    state.counters["stopped"] = text.find("\nSearch stopped at the time limit") != std::string::npos ? 1 : 0;
+    state.counters["proven"] = text.find("\nMinimum size: not proven") == std::string::npos ? 1 : 0;
+    state.counters["at_least"] = text.find("\nModels: at least") != std::string::npos ? 1 : 0;
+    const std::size_t bound = text.find("no cover has fewer than ");
+    if (bound != std::string::npos) state.counters["lower_bound"] = std::stod(text.substr(bound + 24));
 }
 
 // The process's resident memory ("VmRSS") or its peak ("VmHWM") in MiB, or -1.
@@ -289,12 +295,6 @@ void researchChart(benchmark::State& state, const std::string& commands, const s
         session.engine.executeClassicCommand(command);
     }
     countersOf(state, session);
-    const std::string text = session.text.str();
-    state.counters["stopped"] = text.find("\nSearch stopped at the time limit") != std::string::npos ? 1 : 0;
-    state.counters["proven"] = text.find("\nMinimum size: not proven") == std::string::npos ? 1 : 0;
-    state.counters["at_least"] = text.find("\nModels: at least") != std::string::npos ? 1 : 0;
-    const std::size_t bound = text.find("no cover has fewer than ");
-    if (bound != std::string::npos) state.counters["lower_bound"] = std::stod(text.substr(bound + 24));
 }
 
 void Fuzzy12x10000(benchmark::State& state) { researchChart(state, fuzzySession(), "QMMODELS 101 10"); }
