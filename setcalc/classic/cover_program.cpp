@@ -199,11 +199,19 @@ CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_
     std::vector<char> buffer;
     bool finished = false;
     bool killed = false;
+    // The solver reports only at its nodes and heuristics: between them (its
+    // first linear program can take seconds) the last report is repeated.
+    CoverProgramProgress last{0, 0, result.lowerBound};
+    double lastCall = nowSeconds();
     while (!finished) {
         if (stopNow && stopNow()) {
             ::kill(child, SIGKILL);
             killed = true;
             break;
+        }
+        if (progress && nowSeconds() - lastCall >= 1.0) {
+            lastCall = nowSeconds();
+            progress(last);
         }
         pollfd wait{fds[0], POLLIN, 0};
         const int ready = ::poll(&wait, 1, 100);
@@ -221,7 +229,9 @@ CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_
             if (record.kind == kProgressRecord) {
                 at += sizeof record;
                 result.lowerBound = std::max<std::size_t>(result.lowerBound, record.lowerBound);
-                if (progress) progress(CoverProgramProgress{record.nodes, record.best, result.lowerBound});
+                last = CoverProgramProgress{record.nodes, record.best, result.lowerBound};
+                lastCall = nowSeconds();
+                if (progress) progress(last);
                 continue;
             }
             const std::size_t coverBytes = std::size_t{record.count} * sizeof(std::uint32_t);

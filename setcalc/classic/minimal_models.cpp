@@ -197,7 +197,7 @@ private:
             end_ = RunEnd::Stopped;
             return false;
         }
-        if (progress_ && (nodes_ & 0xFFFF) == 0) progress_(nodes_, runCovers_, target_);
+        if (progress_ && (nodes_ & 0xFFF) == 0) progress_(nodes_, runCovers_, target_);
         return true;
     }
 

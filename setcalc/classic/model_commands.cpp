@@ -133,13 +133,13 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
             std::string line;
             switch (at.step) {
                 case ModelsProgress::Step::Searching:
-                    line = "searching for covers of " + std::to_string(at.sizeTried) + " implicant classes";
+                    line = "searching for covers of size " + std::to_string(at.sizeTried);
                     break;
                 case ModelsProgress::Step::Counting:
-                    line = "counting the covers of " + std::to_string(at.sizeTried) + " implicant classes";
+                    line = "counting the covers of size " + std::to_string(at.sizeTried);
                     break;
                 case ModelsProgress::Step::Proving:
-                    line = "proving the fewest implicant classes that cover (" +
+                    line = "proving the smallest cover size (" +
                            (at.sizeTried > 0 ? "best cover " + std::to_string(at.sizeTried) : std::string("no cover yet")) +
                            ", none below " + std::to_string(at.lowerBound) + ")";
                     break;
