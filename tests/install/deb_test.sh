@@ -24,6 +24,7 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'tcl' <<<"$depends" || fail "the package does not depend on tcl: $depends"
 grep -q 'libstdc++6' <<<"$depends" || fail "the package does not depend on the C++ runtime: $depends"
+grep -q 'coinor-libcbc' <<<"$depends" || fail "the package does not depend on CBC: $depends"
 
 # Inkwell, when the build made it: in a folder on Debian's Tcl package path,
 # with the libraries it links and Tk among the dependencies.
