@@ -2,7 +2,6 @@
 #include "analysis/list_measures.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <limits>
 
@@ -10,25 +9,9 @@ namespace setcalc {
 
 namespace {
 
-using Words = std::vector<std::uint64_t>;
-
 // Whole numbers up to this many are exact in a float.
 constexpr std::size_t kExactFloatCount = std::size_t{1} << 24;
 constexpr std::size_t kNoTerm = std::numeric_limits<std::size_t>::max();
-
-std::size_t wordCount(std::size_t bits) { return (bits + 63) / 64; }
-
-float countOf(const Words& words) {
-    std::size_t count = 0;
-    for (const std::uint64_t w : words) count += static_cast<std::size_t>(std::popcount(w));
-    return static_cast<float>(count);
-}
-
-float countOfBoth(const Words& a, const Words& b) {
-    std::size_t count = 0;
-    for (std::size_t w = 0; w < a.size(); ++w) count += static_cast<std::size_t>(std::popcount(a[w] & b[w]));
-    return static_cast<float>(count);
-}
 
 bool termCodesACondition(const Term& term, std::size_t conditions) {
     const std::size_t n = std::min(term.codes.size(), conditions);
@@ -36,33 +19,38 @@ bool termCodesACondition(const Term& term, std::size_t conditions) {
                        [](std::int32_t code) { return code != -1; });
 }
 
-// Crisp data: every sum is a count of cases, so bit sets give them.
+// Crisp data: every sum is a count of cases, taken per configuration.
 ListSums crispListSums(const TermList& list, const CrispCases& cases) {
     ListSums sums;
-    const std::size_t words = wordCount(cases.caseCount());
-    const Words& outcome = cases.outcomeCases();
-    Words once(words, 0);
-    Words twice(words, 0);
-    Words term;
+    // How many terms cover each configuration, up to two.
+    std::vector<std::uint8_t> covering(cases.configurationCount(), 0);
     for (const Term& t : list) {
-        cases.termCases(t, term);
-        sums.termMembership.push_back(countOf(term));
-        sums.termCoveredOutcome.push_back(countOfBoth(term, outcome));
-        for (std::size_t w = 0; w < words; ++w) {
-            twice[w] |= once[w] & term[w];
-            once[w] |= term[w];
-        }
+        std::size_t membership = 0;
+        std::size_t covered = 0;
+        cases.forEachConfiguration(t, [&](std::uint32_t c) {
+            membership += cases.cases(c);
+            covered += cases.outcomeCases(c);
+            if (covering[c] < 2) ++covering[c];
+        });
+        sums.termMembership.push_back(static_cast<float>(membership));
+        sums.termCoveredOutcome.push_back(static_cast<float>(covered));
     }
-    sums.membership = countOf(once);
-    sums.coveredOutcome = countOfBoth(once, outcome);
+    std::size_t membership = 0;
+    std::size_t covered = 0;
+    for (std::uint32_t c = 0; c < cases.configurationCount(); ++c) {
+        if (covering[c] == 0) continue;
+        membership += cases.cases(c);
+        covered += cases.outcomeCases(c);
+    }
+    sums.membership = static_cast<float>(membership);
+    sums.coveredOutcome = static_cast<float>(covered);
     // Without a term, the list loses the outcome cases only that term covers.
     for (const Term& t : list) {
-        cases.termCases(t, term);
         std::size_t only = 0;
-        for (std::size_t w = 0; w < words; ++w) {
-            only += static_cast<std::size_t>(std::popcount(term[w] & ~twice[w] & outcome[w]));
-        }
-        sums.restCoveredOutcome.push_back(sums.coveredOutcome - static_cast<float>(only));
+        cases.forEachConfiguration(t, [&](std::uint32_t c) {
+            if (covering[c] == 1) only += cases.outcomeCases(c);
+        });
+        sums.restCoveredOutcome.push_back(static_cast<float>(covered - only));
     }
     return sums;
 }
@@ -140,48 +128,35 @@ ListSums fuzzyListSums(const TermList& list, const DataSet& data) {
 
 CrispCases::CrispCases(const DataSet& data) {
     const std::size_t n = analysedCaseCount(data);
-    if (n >= kExactFloatCount) return;
+    const std::size_t k = data.selectedColumns().size();
+    if (n >= kExactFloatCount || k > kMaxConditions) return;
     const auto zeroOrOne = [](float v) { return v == 0.0f || v == 1.0f; };
     const Column& outcome = data.outcomeColumn();
     for (std::size_t i = 0; i < n; ++i) {
         if (!zeroOrOne(outcome[i])) return;
     }
-    for (const Column& column : data.selectedColumns()) {
+    std::vector<std::uint32_t> configurationOf(n, 0);
+    for (std::size_t c = 0; c < k; ++c) {
+        const Column& column = data.selectedColumns()[c];
         for (std::size_t i = 0; i < n; ++i) {
             if (!zeroOrOne(column[i])) return;
+            if (column[i] == 1.0f) configurationOf[i] |= std::uint32_t{1} << c;
         }
     }
-    const std::size_t words = wordCount(n);
-    const auto bitsOf = [&](const Column& column, bool one) {
-        Words bits(words, 0);
-        for (std::size_t i = 0; i < n; ++i) {
-            if ((column[i] == 1.0f) == one) bits[i / 64] |= std::uint64_t{1} << (i % 64);
-        }
-        return bits;
-    };
-    for (const Column& column : data.selectedColumns()) {
-        present_.push_back(bitsOf(column, true));
-        absent_.push_back(bitsOf(column, false));
+    const std::size_t configurations = std::size_t{1} << k;
+    cases_.assign(configurations, 0);
+    outcomeCases_.assign(configurations, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        ++cases_[configurationOf[i]];
+        if (outcome[i] == 1.0f) ++outcomeCases_[configurationOf[i]];
     }
-    outcome_ = bitsOf(outcome, true);
-    count_ = n;
+    start_.assign(configurations + 1, 0);
+    for (std::size_t c = 0; c < configurations; ++c) start_[c + 1] = start_[c] + cases_[c];
+    rows_.resize(n);
+    std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) rows_[next[configurationOf[i]]++] = static_cast<std::uint32_t>(i);
+    conditions_ = k;
     crisp_ = true;
-}
-
-bool CrispCases::termCases(const Term& term, Words& cases) const {
-    const std::size_t words = wordCount(count_);
-    cases.assign(words, ~std::uint64_t{0});
-    if (count_ % 64 != 0 && words > 0) cases.back() = (std::uint64_t{1} << (count_ % 64)) - 1;
-    bool coded = false;
-    const std::size_t n = std::min(term.codes.size(), present_.size());
-    for (std::size_t c = 0; c < n; ++c) {
-        const std::int32_t code = term.codes[c];
-        if (code == -1) continue;
-        coded = true;
-        const Words& literal = code == 1 ? present_[c] : absent_[c];
-        for (std::size_t w = 0; w < words; ++w) cases[w] &= literal[w];
-    }
-    return coded;
 }
 
 ListSums listSums(const TermList& list, const DataSet& data) {

@@ -2,7 +2,6 @@
 #include "analysis/solution_measures.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <locale>
@@ -168,19 +167,23 @@ void writeCasesReport(std::ostream& out, const TermList& list, const DataSet& da
         std::size_t row;
         float membership;
     };
-    // Crisp data: a term's cases are its bit set, all of membership 1, so
-    // the first in row order are the ones shown.
+    // Crisp data: a term's cases are those of the configurations it covers,
+    // all of membership 1, so the first in row order are the ones shown.
     const CrispCases crisp(data);
-    std::vector<std::uint64_t> cases;
+    std::vector<std::uint32_t> rows;
     out << "\n";
     for (const Term& term : list) {
         std::vector<Member> members;
-        if (crisp.crisp() && crisp.termCases(term, cases)) {
-            for (std::size_t w = 0; w < cases.size() && members.size() < kMaxCasesPerTerm; ++w) {
-                for (std::uint64_t bits = cases[w]; bits != 0 && members.size() < kMaxCasesPerTerm; bits &= bits - 1) {
-                    members.push_back({w * 64 + static_cast<std::size_t>(std::countr_zero(bits)), 1.0f});
-                }
-            }
+        rows.clear();
+        const bool counted = crisp.crisp() && crisp.forEachConfiguration(term, [&](std::uint32_t c) {
+            const std::uint32_t* begin = crisp.rowsBegin(c);
+            const std::uint32_t* end = crisp.rowsEnd(c);
+            rows.insert(rows.end(), begin, begin + std::min<std::ptrdiff_t>(end - begin, kMaxCasesPerTerm));
+        });
+        if (counted) {
+            const std::size_t shown = std::min(rows.size(), kMaxCasesPerTerm);
+            std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(shown), rows.end());
+            for (std::size_t j = 0; j < shown; ++j) members.push_back({rows[j], 1.0f});
         } else {
             for (std::size_t i = 0; i < n; ++i) {
                 const float x = termMembership(term, data, i);

@@ -125,3 +125,45 @@ TEST(CrispCases, OnlyZerosAndOnes) {
 
 }  // namespace
 }  // namespace setcalc
+
+namespace setcalc {
+namespace {
+
+// The cases report on crisp data against the report built here from the
+// term memberships case by case: for each term the first 20 cases of
+// membership 1 in row order, three to a line after the first.
+TEST(CasesReport, CrispCasesInRowOrder) {
+    std::mt19937 rng(11);
+    std::ostringstream block;
+    block << "A,B,C,Y\n";
+    for (int i = 0; i < 90; ++i) block << rng() % 2 << "," << rng() % 2 << "," << rng() % 2 << "," << rng() % 2 << "\n";
+    const DataSet data = testing::analysedData(block.str(), "Y", {"A", "B", "C"});
+    ASSERT_TRUE(CrispCases(data).crisp());
+    const TermList list{*buildTerm({"A"}, data), *buildTerm({"~B", "C"}, data), *buildTerm({"A", "B", "~C"}, data),
+                        *buildTerm({"A", "~A"}, data)};
+    std::ostringstream expected;
+    expected << "\n";
+    for (const Term& term : list) {
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < analysedCaseCount(data); ++i) {
+            if (termMembership(term, data, i) > 0.5f) rows.push_back(i);
+        }
+        if (rows.empty()) {
+            expected << "No cases with greater than 0.5 membership in term " << termText(term) << "\n";
+            continue;
+        }
+        expected << "Cases with greater than 0.5 membership in term " << termText(term) << ": ";
+        for (std::size_t j = 0; j < std::min<std::size_t>(rows.size(), 20); ++j) {
+            if (j > 0) expected << ", ";
+            if (j % 3 == 1) expected << "\n  ";
+            expected << rows[j] + 1 << " (1," << data.outcomeColumn()[rows[j]] << ")";
+        }
+        expected << "\n";
+    }
+    std::ostringstream out;
+    writeCasesReport(out, list, data, nullptr);
+    EXPECT_EQ(out.str(), expected.str());
+}
+
+}  // namespace
+}  // namespace setcalc
