@@ -384,7 +384,7 @@ proc ::setcalc::client::MinimalModels {sessionVar} {
     }
     set models [withEngine $engine {minimalModels [dict get $reply lines]}]
     set listed [llength [dict get $models models]]
-    set total [modelsTotal [errorsSince $engine $mark] $listed $asked]
+    set total [modelsTotal [errorsSince $engine $mark] $listed]
     # A search stopped early knows only the models it found.
     if {[dict get $models stopped]} {
         dict set total atLeast 1

@@ -16,7 +16,7 @@
 #   calibrationSpec TEXT -> spec; calibrate TABLE SPECS ?DEGREE? -> table;
 #   calibratedValue X SPEC DEGREE; dataText DATA, writeData DATA PATH,
 #   writeTarget PATH, writeAtomically PATH TEXT
-#   errorMark ENGINE, errorsSince ENGINE MARK, modelsTotal LINES LISTED LIMIT
+#   errorMark ENGINE, errorsSince ENGINE MARK, modelsTotal LINES LISTED
 #   dataBlock, labelBlock, dialogScript, minimiseLines, solutionLines
 #   truthTableRows, classicSolution, classicReport, frames, frameList,
 #   piChart, minimalModels,
