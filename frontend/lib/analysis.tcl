@@ -751,10 +751,10 @@ proc ::setcalc::client::ReportContent {data results} {
 # silent), -progress CMD (called with "step TEXT" as each step starts and
 # "engine LINE" for the engine's progress).
 #
-# One setcalc runs every analysis of the call in turn: the one reported,
-# the negated outcome's, the one without the contradictory assumptions,
-# and each grid point's, each from its own data block with the classic
-# engine's tables emptied, as a single run makes it.
+# One setcalc runs the analysis reported, the negated outcome's and the
+# one without the contradictory assumptions; another runs every grid
+# point's; each analysis from its own data block with the classic engine's
+# tables emptied, as a single run makes it.
 #
 # Errors: {SETCALC USAGE OPTION} for a bad option, {SETCALC DATA} for bad
 # data, {SETCALC ENGINE KIND LINES} when setcalc fails (see EngineError),
@@ -774,31 +774,96 @@ proc ::setcalc::client::analyse {path args} {
     if {[dict get $options -coincidence] && $k > 15} {
         Refuse "--coincidence takes the outcome and at most 15 conditions; there are $k (choose with --conditions)"
     }
-    # Every round of the call, in order: its dialogs are answered from one
-    # script.
     set chosen [list [dict get $options -consistency] [dict get $options -freq]]
-    set plan [list [PointRounds $options $chosen 1 [dict get $options -assumptions]]]
-    set points {}
+    set analysed [lindex [RunPlan $options $data $expect [list $chosen] 1 [dict get $options -assumptions]] 0]
+    set grid {}
+    set partialGrid 0
     if {[dict get $options -robustness]} {
+        # A frequency cutoff above every configuration's count of cases
+        # leaves no truth table, which setcalc refuses: such points have no
+        # solution. The counts are the engine's, at the cutoffs chosen:
+        # each row kept there has at least the cases asked for.
+        set most 0
+        foreach row [dict get $analysed results truthTable] {
+            set most [expr {max($most, [dict get $row n])}]
+        }
         set points [GridPoints $options]
+        set runnable {}
         foreach point $points {
-            lappend plan [PointRounds $options $point 0 [dict get $options -exclude-contradictory]]
+            if {[lindex $point 1] <= max($most, [dict get $options -freq])} {
+                lappend runnable $point
+            }
+        }
+        set outcomes [RunPlan $options $data $expect $runnable 0 [dict get $options -exclude-contradictory]]
+        set none [NoSolution "no configuration has as many cases as the frequency cutoff"]
+        foreach point $points {
+            set i [lsearch -exact $runnable $point]
+            if {$i < 0} {
+                set results [dict create truthTable {} complex $none parsimonious $none intermediate $none]
+            } else {
+                set results [dict get [lindex $outcomes $i] results]
+            }
+            if {[PartialModels $results {parsimonious intermediate}]} {
+                set partialGrid 1
+            }
+            lappend grid [list $point $results]
         }
     }
+    set results [dict get $analysed results]
+    set report [ReportContent $data $results]
+    if {[dict get $options -pri] > 0} {
+        dict set report pri_cutoff [dict get $options -pri]
+    }
+    if {[dict size [dict get $data calibration]] > 0} {
+        dict set report calibration [dict get $data calibration]
+    }
+    set notes [dict get $data notes]
+    if {[dict get $options -assumptions]} {
+        dict set report assumptions [dict get $analysed assumptions]
+        if {[dict get $analysed partial]} {
+            lappend notes "the simplifying assumptions rest on the minimal models listed, and a solution has more (--max-models 0 lists all)"
+        }
+    }
+    if {[dict get $options -robustness]} {
+        dict set report robustness [RobustnessReport $data $options $results $grid]
+        if {$partialGrid} {
+            lappend notes "the robustness test compares the minimal models listed, and a solution on the grid has more (--max-models 0 lists all)"
+        }
+    }
+    if {$notes ne {}} {
+        dict set report notes $notes
+    }
+    if {[dict get $options -write-data] ne ""} {
+        writeData $data [dict get $options -write-data]
+    }
+    return $report
+}
+
+# Analyses `points` (each {consistency freq}) in one setcalc, one after
+# the other, each in the rounds of PointRounds (`relations` and `study` as
+# it takes them; the dialogs of every round answered from one script);
+# returns what RunPoint returns for each. With more than one point, each
+# starts with a line of progress and its own steps are not told.
+proc ::setcalc::client::RunPlan {options data expect points relations study} {
+    if {$points eq {}} {
+        return {}
+    }
+    set plan [lmap point $points {PointRounds $options $point $relations $study}]
     set progress [dict get $options -progress]
     set engine [start -setcalc [dict get $options -setcalc] -caller [dict get $options -caller] \
                     -script [PlanScript $options $data $expect $plan] -timeout [dict get $options -timeout] \
                     -progress [expr {$progress eq "" ? "" : [list {*}$progress engine]}]]
     set session [dict create engine $engine data $data options $options log {} quiet 0]
     try {
-        set analysed [RunPoint session [lindex $plan 0]]
-        set grid {}
+        set outcomes {}
         set n 0
-        foreach point $points rounds [lrange $plan 1 end] {
-            dict set session quiet 0
-            Tell session step "robustness: grid point [incr n] of [llength $points] (consistency [lindex $point 0], frequency [lindex $point 1])"
-            dict set session quiet 1
-            lappend grid [list $point [dict get [RunPoint session $rounds] results]]
+        foreach point $points rounds $plan {
+            if {[llength $points] > 1} {
+                dict set session quiet 0
+                Tell session step "robustness: grid point [incr n] of [llength $points] (consistency [lindex $point 0], frequency [lindex $point 1])"
+                dict set session quiet 1
+            }
+            lappend outcomes [RunPoint session $rounds]
         }
         dict set session quiet 0
         # A dialog script not used to its end, or another failure setcalc
@@ -812,27 +877,7 @@ proc ::setcalc::client::analyse {path args} {
     } finally {
         release $engine
     }
-    set results [dict get $analysed results]
-    set report [ReportContent $data $results]
-    if {[dict get $options -pri] > 0} {
-        dict set report pri_cutoff [dict get $options -pri]
-    }
-    if {[dict size [dict get $data calibration]] > 0} {
-        dict set report calibration [dict get $data calibration]
-    }
-    if {[dict get $options -assumptions]} {
-        dict set report assumptions [dict get $analysed assumptions]
-    }
-    if {[dict get $options -robustness]} {
-        dict set report robustness [RobustnessReport $data $options $results $grid]
-    }
-    if {[dict get $data notes] ne {}} {
-        dict set report notes [dict get $data notes]
-    }
-    if {[dict get $options -write-data] ne ""} {
-        writeData $data [dict get $options -write-data]
-    }
-    return $report
+    return $outcomes
 }
 
 # The robustness of the analysis of the data file at `path` (analyse with

@@ -173,10 +173,23 @@ proc ::setcalc::client::RunRound {sessionVar round exclude} {
     return $results
 }
 
+# Whether a solution of `results` (one of `kinds`) lists only some of its
+# minimal models: more than -model-limit, or a search stopped.
+proc ::setcalc::client::PartialModels {results kinds} {
+    foreach kind $kinds {
+        set solution [dict get $results $kind]
+        if {[dict get $solution modelsCapped] || [dict exists $solution modelsStopped]} {
+            return 1
+        }
+    }
+    return 0
+}
+
 # Runs the rounds of one point; returns a dict: results (those of the
 # round reported: the outcome's, without the contradictory assumptions
-# where they are excluded) and assumptions (see Assumptions; empty
-# without a negated round).
+# where they are excluded), assumptions (see Assumptions; empty without a
+# negated round) and partial (1 when the assumptions rest on a list of
+# minimal models that is not whole).
 proc ::setcalc::client::RunPoint {sessionVar rounds} {
     upvar 1 $sessionVar session
     set k [llength [dict get $session data conditions]]
@@ -201,10 +214,14 @@ proc ::setcalc::client::RunPoint {sessionVar rounds} {
         set excludedNumbers $contradictory
     }
     set assumptions {}
+    set partial 0
     if {[dict exists $byRole negated]} {
         set assumptions [Assumptions [dict get $session data] $results $contradictory $excludedNumbers $excluded]
+        set partial [expr {[PartialModels [dict get $byRole main] parsimonious]
+                           || [PartialModels [dict get $byRole negated] parsimonious]
+                           || [PartialModels $results {parsimonious intermediate}]}]
     }
-    return [dict create results $results assumptions $assumptions]
+    return [dict create results $results assumptions $assumptions partial $partial]
 }
 
 # --- simplifying assumptions -------------------------------------------------------------

@@ -416,6 +416,18 @@ foreach {options shown capped} {{} 5 0 {--max-models 2} 2 1 {--max-models 0} 5 0
 lassign [run $five --outcome Y --max-models 2] status text err
 check "models: the text report says how many there are" [string match "*the first 2 of 5 minimal models are shown*" $text] "\n$text"
 
+# On a grid, a frequency cutoff of 2 or 3 leaves no configuration of the
+# table above (one case each), which setcalc would refuse: those points
+# have no solution, and the analysis goes on.
+set report [runJson $five --outcome Y --robustness]
+if {$report ne {}} {
+    set got [lmap s [dict get $report robustness solutions] {
+        list [dict get $s kind] [llength [dict get $s models]] [lsort -unique [lmap p [dict get $s points] {lindex $p 1}]]
+    }]
+    check "grid without a truth table at frequency 2 and 3" [expr {[lsort $got] eq [lsort {{parsimonious 5 1} {parsimonious 0 {2 3}} {intermediate 1 1} {intermediate 0 {2 3}}}]}] \
+        "($got)"
+}
+
 # A search stopped at its time bound knows only a lower bound: the relay
 # holds back the reply to the first "QMMODELS" (the complex solution's).
 array unset env RELAY_*
