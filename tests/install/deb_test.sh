@@ -17,7 +17,7 @@ for f in ./usr/bin/setcalc ./usr/bin/setcalc-analyse ./usr/share/man/man1/setcal
 $contents"
 done
 grep -q '^-rwxr-xr-x .* ./usr/bin/setcalc-analyse$' <<<"$contents" || fail "setcalc-analyse is not executable in the package"
-for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl; do
+for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl; do
   grep -q " ./usr/lib/tcltk/setcalc-client1.0/$f\$" <<<"$contents" || fail "setcalc-client1.0/$f is not in the package:
 $contents"
 done
