@@ -65,11 +65,13 @@ ListSums fuzzyListSums(const TermList& list, const DataSet& data) {
     std::vector<float> best(n, 0.0f);
     std::vector<float> second(n, 0.0f);
     std::vector<std::size_t> bestTerm(n, kNoTerm);
+    std::vector<float> memberships;
     for (std::size_t t = 0; t < list.size(); ++t) {
         float membership = 0.0f;
         float covered = 0.0f;
+        termMemberships(list[t], data, n, memberships);
         for (std::size_t i = 0; i < n; ++i) {
-            const float x = termMembership(list[t], data, i);
+            const float x = memberships[i];
             membership += x;
             covered += std::min(x, outcome[i]);
             // Strict comparisons keep the earlier value on ties, as the

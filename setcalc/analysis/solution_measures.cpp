@@ -65,8 +65,10 @@ MembershipSums termSums(const Term& term, const DataSet& data) {
     MembershipSums sums;
     const Column& outcome = data.outcomeColumn();
     const std::size_t n = analysedCaseCount(data);
+    std::vector<float> memberships;
+    termMemberships(term, data, n, memberships);
     for (std::size_t i = 0; i < n; ++i) {
-        const float x = termMembership(term, data, i);
+        const float x = memberships[i];
         sums.membership += x;
         sums.coveredOutcome += std::min(x, outcome[i]);
     }
@@ -171,6 +173,7 @@ void writeCasesReport(std::ostream& out, const TermList& list, const DataSet& da
     // all of membership 1, so the first in row order are the ones shown.
     const CrispCases crisp(data);
     std::vector<std::uint32_t> rows;
+    std::vector<float> memberships;
     out << "\n";
     for (const Term& term : list) {
         std::vector<Member> members;
@@ -185,8 +188,9 @@ void writeCasesReport(std::ostream& out, const TermList& list, const DataSet& da
             std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(shown), rows.end());
             for (std::size_t j = 0; j < shown; ++j) members.push_back({rows[j], 1.0f});
         } else {
+            termMemberships(term, data, n, memberships);
             for (std::size_t i = 0; i < n; ++i) {
-                const float x = termMembership(term, data, i);
+                const float x = memberships[i];
                 if (x > 0.5f) members.push_back({i, x});
             }
         }

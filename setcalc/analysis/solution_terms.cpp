@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace setcalc {
 
@@ -87,6 +88,47 @@ float termMembership(const Term& term, const DataSet& data, std::size_t row) {
         membership = std::min(membership, value);
     }
     return membership;
+}
+
+namespace {
+
+// Four floats worked on together: one register of x86-64's SSE2 and of
+// AArch64's Advanced SIMD, which every such processor has.
+using Float4 = float __attribute__((vector_size(16)));
+
+// m[i] = std::min(m[i], negated ? 1 - x[i] : x[i]) for i below `rows`.
+template <bool negated>
+void lowerTo(float* m, const float* x, std::size_t rows) {
+    std::size_t i = 0;
+    for (; i + 4 <= rows; i += 4) {
+        Float4 a;
+        Float4 b;
+        std::memcpy(&a, m + i, sizeof a);
+        std::memcpy(&b, x + i, sizeof b);
+        if constexpr (negated) b = 1.0f - b;
+        // std::min's own choice: the second only when it is smaller.
+        a = b < a ? b : a;
+        std::memcpy(m + i, &a, sizeof a);
+    }
+    for (; i < rows; ++i) m[i] = std::min(m[i], negated ? 1.0f - x[i] : x[i]);
+}
+
+}  // namespace
+
+void termMemberships(const Term& term, const DataSet& data, std::size_t n, std::vector<float>& out) {
+    const std::vector<Column>& columns = data.selectedColumns();
+    out.assign(n, 2.0f);
+    const std::size_t conditions = std::min(term.codes.size(), columns.size());
+    for (std::size_t c = 0; c < conditions; ++c) {
+        const std::int32_t code = term.codes[c];
+        if (code == -1) continue;
+        const std::size_t rows = std::min(n, columns[c].size());
+        if (code == 1) {
+            lowerTo<false>(out.data(), columns[c].data(), rows);
+        } else {
+            lowerTo<true>(out.data(), columns[c].data(), rows);
+        }
+    }
 }
 
 float listMembership(const TermList& list, const DataSet& data, std::size_t row, std::size_t leaveOut) {

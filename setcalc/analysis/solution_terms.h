@@ -44,6 +44,10 @@ std::size_t termTextLength(const Term& term);
 // The row must be below analysedCaseCount(data).
 float termMembership(const Term& term, const DataSet& data, std::size_t row);
 
+// termMembership for the rows 0 to n - 1 into `out`, a column at a time:
+// the same values, at a fraction of the cost for long lists of terms.
+void termMemberships(const Term& term, const DataSet& data, std::size_t n, std::vector<float>& out);
+
 // Maximum of the term memberships of all terms of `list` but the one at index
 // `leaveOut`, starting from 0.
 float listMembership(const TermList& list, const DataSet& data, std::size_t row,

@@ -34,6 +34,19 @@ std::uint32_t bitsOf(float value) {
     return bits;
 }
 
+// One term's sums taken case by case from termMembership: the reference
+// for the column-at-a-time paths of listSums and termSums.
+MembershipSums caseByCaseSums(const Term& term, const DataSet& data) {
+    MembershipSums sums;
+    const Column& outcome = data.outcomeColumn();
+    for (std::size_t i = 0; i < analysedCaseCount(data); ++i) {
+        const float x = termMembership(term, data, i);
+        sums.membership += x;
+        sums.coveredOutcome += std::min(x, outcome[i]);
+    }
+    return sums;
+}
+
 class ListSumsMatchOneTermSums : public ::testing::TestWithParam<RandomList> {};
 
 TEST_P(ListSumsMatchOneTermSums, BitForBit) {
@@ -84,7 +97,15 @@ TEST_P(ListSumsMatchOneTermSums, BitForBit) {
     ASSERT_EQ(sums.termMembership.size(), list.size());
     ASSERT_EQ(sums.restCoveredOutcome.size(), list.size());
     for (std::size_t t = 0; t < list.size(); ++t) {
-        const MembershipSums alone = termSums(list[t], data);
+        const MembershipSums alone = caseByCaseSums(list[t], data);
+        const MembershipSums byTerm = termSums(list[t], data);
+        EXPECT_EQ(bitsOf(byTerm.membership), bitsOf(alone.membership)) << "term " << t;
+        EXPECT_EQ(bitsOf(byTerm.coveredOutcome), bitsOf(alone.coveredOutcome)) << "term " << t;
+        std::vector<float> memberships;
+        termMemberships(list[t], data, analysedCaseCount(data), memberships);
+        for (std::size_t i = 0; i < memberships.size(); ++i) {
+            ASSERT_EQ(bitsOf(memberships[i]), bitsOf(termMembership(list[t], data, i))) << "term " << t << " case " << i;
+        }
         const MembershipSums rest = solutionSums(list, data, t);
         EXPECT_EQ(bitsOf(sums.termMembership[t]), bitsOf(alone.membership)) << "term " << t;
         EXPECT_EQ(bitsOf(sums.termCoveredOutcome[t]), bitsOf(alone.coveredOutcome)) << "term " << t;
