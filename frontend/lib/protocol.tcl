@@ -124,6 +124,8 @@ namespace eval ::setcalc::client {
         chartColumns        getChartTerms
         chartImplicant      getChartPI
         chartSolution       getChartSolution
+        casesOfTerm         {Cases with greater than 0.5 membership in term }
+        noCasesOfTerm       {No cases with greater than 0.5 membership in term }
     }
 
     # Patterns of report lines; the parentheses take what the client reads.
@@ -143,10 +145,8 @@ namespace eval ::setcalc::client {
         tableRule           {^\s+(----------  )+$}
         solutionCoverage    {^solution coverage: (\S+)$}
         solutionConsistency {^solution consistency: (\S+)$}
-        noCases             {^No cases with greater than 0.5 membership in term (\S+)$}
-        cases               {^Cases with greater than 0.5 membership in term (\S+?): (.*)$}
-        caseEntry           {(\S+) \(([^,]+),([^)]+)\)}
         casesContinued      {^  }
+        caseEntries         {^(\S+ \([^,() ]+,[^,() ]+\)(, )?)*$}
         coincidence         {^coincidence\((.*)\) = (\S+)$}
         frameBegin          {^!(\S+)$}
         frameEnd            {^@(\S+)$}

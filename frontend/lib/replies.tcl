@@ -253,6 +253,7 @@ proc ::setcalc::client::modelsTotal {lines listed} {
 # dict: term (the user's names), group, raw, unique, consistency (as
 # printed) and cases (each {name membership outcome}).
 proc ::setcalc::client::solutionReport {data lines terms} {
+    variable line
     variable pattern
     set result [dict create frequencyCutoff "" consistencyCutoff "" assumptions {} \
                     terms {} coverage "" consistency ""]
@@ -265,8 +266,9 @@ proc ::setcalc::client::solutionReport {data lines terms} {
             dict set result consistencyCutoff $value
         } elseif {[regexp $pattern(assumption) $text -> tilde key state]} {
             dict lappend result assumptions [UserAssumption $data $key $state]
-        } elseif {$rule < 0 && [regexp $pattern(tableRule) $text]} {
+        } elseif {[regexp $pattern(tableRule) $text]} {
             set rule $i
+            break
         }
         incr i
     }
@@ -292,21 +294,35 @@ proc ::setcalc::client::solutionReport {data lines terms} {
         }
         dict set measures [lindex $fields 0] [lrange $fields 1 end]
     }
-    # The cases of each term, possibly over several lines.
+    # The cases of each term, possibly over several lines. Solutions of
+    # thousands of terms list hundreds of thousands of cases: the lines are
+    # taken apart with string commands, not one regular expression a case.
     set cases [dict create]
     set term ""
+    set withCases [string length $line(casesOfTerm)]
+    set withoutCases [string length $line(noCasesOfTerm)]
     foreach text [lrange $lines $i end] {
-        if {[regexp $pattern(noCases) $text -> term]} {
-            dict set cases $term {}
-        } elseif {[regexp $pattern(cases) $text -> term rest]} {
-            dict set cases $term $rest
-        } elseif {$term ne "" && [regexp $pattern(casesContinued) $text] && [string trim $text] ne ""} {
-            dict append cases $term $text
-        } else {
+        if {$term ne "" && [regexp $pattern(casesContinued) $text] && [string trim $text] ne ""} {
+            append entries [string trimleft $text]
+            continue
+        }
+        if {$term ne ""} {
+            dict set cases $term $entries
             set term ""
         }
+        if {[string equal -length $withoutCases $text $line(noCasesOfTerm)]} {
+            dict set cases [string range $text $withoutCases end] {}
+        } elseif {[string equal -length $withCases $text $line(casesOfTerm)]
+                  && [set colon [string first ": " $text $withCases]] > 0} {
+            set term [string range $text $withCases $colon-1]
+            set entries [string range $text $colon+2 end]
+        }
     }
-    foreach item $terms {
+    if {$term ne ""} {
+        dict set cases $term $entries
+    }
+    set names [dict create]
+    set terms [lmap item $terms {
         lassign $item text group
         if {![dict exists $measures $text]} {
             ReplyError "setcalc reported no measures for $text"
@@ -314,13 +330,22 @@ proc ::setcalc::client::solutionReport {data lines terms} {
         lassign [dict get $measures $text] raw unique consistency
         set members {}
         if {[dict exists $cases $text]} {
-            foreach {-> label membership outcome} [regexp -inline -all $pattern(caseEntry) [dict get $cases $text]] {
-                lappend members [list [userCase $data $label] $membership $outcome]
+            # "k1 (0.7,1), k4 (0.6,0)" becomes the list {k1 0.7 1 k4 0.6 0}.
+            set entries [dict get $cases $text]
+            if {![regexp $pattern(caseEntries) $entries]} {
+                ReplyError "setcalc wrote unexpected cases for $text"
+            }
+            foreach {label membership outcome} [string map {" (" " " , " " ) ""} $entries] {
+                if {![dict exists $names $label]} {
+                    dict set names $label [userCase $data $label]
+                }
+                lappend members [list [dict get $names $label] $membership $outcome]
             }
         }
-        dict lappend result terms [dict create term [userTerm $data $text] group $group \
-                                       raw $raw unique $unique consistency $consistency cases $members]
-    }
+        dict create term [userTerm $data $text] group $group \
+            raw $raw unique $unique consistency $consistency cases $members
+    }]
+    dict set result terms $terms
     return $result
 }
 
