@@ -338,6 +338,14 @@ proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     set data [dict get $session data]
     set engine [dict get $session engine]
     set k [llength [dict get $data conditions]]
+    # The same table minimised again, its rows in another order or
+    # repeated (the intermediate solution without expectations is the
+    # complex one), has the same solution and models: the search for them,
+    # often the longest step, is not made twice.
+    set table [list $k [lsort -unique $rows] $matrices]
+    if {[dict exists $session minimised] && [lindex [dict get $session minimised] 0] eq $table} {
+        return [lindex [dict get $session minimised] 1]
+    }
     set reply [lindex [Step session [minimiseLines $k $rows $matrices] [list [list $marker(showResults)]]] 0]
     set result [withEngine $engine {classicSolution [dict get $reply lines]}]
     if {[dict get $result error] ne ""} {
@@ -346,6 +354,7 @@ proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     }
     Tell session step "finding the minimal models"
     dict set result models [MinimalModels session]
+    dict set session minimised [list $table $result]
     return $result
 }
 
