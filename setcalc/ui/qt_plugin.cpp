@@ -25,7 +25,8 @@ const char* qtPluginAbi() { return SETCALC_QT_PLUGIN_ABI; }
 
 std::optional<QtPlugin> QtPlugin::open(const std::string& path, std::string& error) {
     // Every symbol now, so that a plugin this program cannot serve fails here
-    // with a reason rather than later in the middle of a dialog.
+    // with a reason rather than later in the middle of a dialog. A plugin
+    // refused below stays loaded: what it loaded may have left exit handlers.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         error = "cannot load the Qt plugin: " + loaderError("unknown error");
@@ -36,7 +37,6 @@ std::optional<QtPlugin> QtPlugin::open(const std::string& path, std::string& err
     plugin.probe_ = reinterpret_cast<decltype(&setcalc_qt_probe)>(::dlsym(handle, "setcalc_qt_probe"));
     plugin.create_ = reinterpret_cast<decltype(&setcalc_qt_create)>(::dlsym(handle, "setcalc_qt_create"));
     if (abi == nullptr || plugin.probe_ == nullptr || plugin.create_ == nullptr) {
-        // Not unloaded: whatever it loaded may have left exit handlers behind.
         error = "the Qt plugin " + path + " is not a setcalc Qt plugin (an entry point is missing)";
         return std::nullopt;
     }
