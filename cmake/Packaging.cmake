@@ -39,7 +39,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The libraries setcalc and Inkwell link come from dpkg-shlibdeps; setcalc-analyse is a Tcl program.
+# The libraries setcalc and Inkwell link (CBC's among them) come from
+# dpkg-shlibdeps; setcalc-analyse is a Tcl program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tcl (>= 8.6)${SETCALC_INKWELL_DEPENDS}")
 set(CPACK_STRIP_FILES ON)

@@ -1,14 +1,16 @@
 // The command-line front end, run in an embedded Tcl interpreter: the
-// script's procedures are loaded without its main part, and `exit` and the
-// `puts` to the terminal are replaced, so a refused command line or data file
-// ends one input instead of the process. The first input line is the command
-// line (words split at blanks, after the data file's name), the rest the data
+// script is sourced for its procedures (its main part runs only as a
+// program) with its client library, and `exit` and the `puts` to the
+// terminal are replaced, so a refused command line or data file ends one
+// input instead of the process. The first input line is the command line
+// (words split at blanks, after the data file's name), the rest the data
 // file. A command line and data the front end accepts are then analysed in
 // the steps of its main part, by the setcalc built beside this target
 // (whatever --setcalc says), with every option's report, and written to
-// --output (in the scratch folder: slashes in its name become underscores). Any Tcl error
-// other than the script's own exits is a finding: the user would see a stack
-// trace instead of one line; so is a sanitizer report of setcalc.
+// --output and --write-data (in the scratch folder: slashes in their names
+// become underscores). Any Tcl error other than the script's own exits is a
+// finding: the user would see a stack trace instead of one line; so is a
+// sanitizer report of setcalc.
 #include <tcl.h>
 
 #include <cstddef>
@@ -16,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "scratch_folder.h"
@@ -36,14 +37,14 @@ const char kStubs[] =
 
 // After the procedures: a failing setcalc is a finding when a sanitizer stopped it.
 const char kEngineCheck[] =
-    "rename engineFailed frontendEngineFailed\n"
-    "proc engineFailed {message} {\n"
-    "  if {[info exists ::engineErrors] && ![catch {open $::engineErrors r} in]} {\n"
-    "    set errors [read $in]\n"
-    "    close $in\n"
-    "    if {[regexp {Sanitizer|runtime error} $errors]} {error \"setcalc stopped: $errors\"}\n"
+    "rename setcalc::client::EngineError setcalc::client::FrontendEngineError\n"
+    "proc setcalc::client::EngineError {id kind message} {\n"
+    "  set errors [join [setcalc::client::errors $id 40] \\n]\n"
+    "  if {[regexp {Sanitizer|runtime error} $errors]} {\n"
+    "    setcalc::client::Terminate $id\n"
+    "    error \"setcalc stopped: $errors\"\n"
     "  }\n"
-    "  frontendEngineFailed $message\n"
+    "  tailcall setcalc::client::FrontendEngineError $id $kind $message\n"
     "}\n";
 
 // The main part's steps, with this build's setcalc and the output file in
@@ -52,13 +53,13 @@ const char kRun[] =
     "set options [parseCommandLine $argv]\n"
     "dict set options setcalc $fuzzSetcalc\n"
     "dict set options output [string map {/ _} [dict get $options output]]\n"
+    "dict set options writeData [string map {/ _} [dict get $options writeData]]\n"
     "if {[dict get $options output] ne {}} {outputTarget [dict get $options output]}\n"
-    "set data [readData $options]\n"
-    "expectations $options $data\n"
-    "set results [analyse $options $data]\n"
-    "set report [[dict get $options report]Report $options $data $results]\n"
+    "if {[dict get $options writeData] ne {}} {outputTarget [dict get $options writeData]}\n"
+    "set report [analyse $options]\n"
+    "set text [[dict get $options report]Report $options $report]\n"
     "cleanUp\n"
-    "writeReport $options $report\n";
+    "writeReport $options $text\n";
 
 }  // namespace
 
@@ -70,13 +71,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::fprintf(stderr, "cannot initialise Tcl: %s\n", Tcl_GetStringResult(interp));
         std::abort();
     }
-    std::ifstream file(SETCALC_ANALYSE_SCRIPT);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string script = text.str();
-    const std::size_t main = script.find("# --- main ---");
-    if (main == std::string::npos || Tcl_Eval(interp, kStubs) != TCL_OK ||
-        Tcl_Eval(interp, script.substr(0, main).c_str()) != TCL_OK || Tcl_Eval(interp, kEngineCheck) != TCL_OK) {
+    Tcl_Obj* source = Tcl_NewListObj(0, nullptr);
+    Tcl_ListObjAppendElement(nullptr, source, Tcl_NewStringObj("source", -1));
+    Tcl_ListObjAppendElement(nullptr, source, Tcl_NewStringObj(SETCALC_ANALYSE_SCRIPT, -1));
+    Tcl_IncrRefCount(source);
+    const bool loaded = Tcl_Eval(interp, kStubs) == TCL_OK && Tcl_EvalObjEx(interp, source, 0) == TCL_OK &&
+                        Tcl_Eval(interp, kEngineCheck) == TCL_OK;
+    Tcl_DecrRefCount(source);
+    if (!loaded) {
         std::fprintf(stderr, "cannot load %s: %s\n", SETCALC_ANALYSE_SCRIPT, Tcl_GetStringResult(interp));
         std::abort();
     }
@@ -109,11 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    // What a refused analysis leaves open is closed, as the process's exit would.
-    Tcl_Eval(interp,
-             "if {[info exists ::engine]} {catch {fconfigure $::engine -blocking 1}; catch {close $::engine}; unset ::engine}\n"
-             "cleanUp\n"
-             "set ::modelsCapped 0\n");
+    // What a refused analysis leaves is removed, as the process's exit
+    // would; the library ends its engines on every path itself.
+    Tcl_Eval(interp, "cleanUp\n");
     Tcl_ResetResult(interp);
     setcalc::fuzz::clearScratchFolder();
     return 0;

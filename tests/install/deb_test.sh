@@ -17,9 +17,14 @@ for f in ./usr/bin/setcalc ./usr/bin/setcalc-analyse ./usr/share/man/man1/setcal
 $contents"
 done
 grep -q '^-rwxr-xr-x .* ./usr/bin/setcalc-analyse$' <<<"$contents" || fail "setcalc-analyse is not executable in the package"
+for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl; do
+  grep -q " ./usr/lib/tcltk/setcalc-client1.0/$f\$" <<<"$contents" || fail "setcalc-client1.0/$f is not in the package:
+$contents"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'tcl' <<<"$depends" || fail "the package does not depend on tcl: $depends"
 grep -q 'libstdc++6' <<<"$depends" || fail "the package does not depend on the C++ runtime: $depends"
+grep -q 'coinor-libcbc' <<<"$depends" || fail "the package does not depend on CBC: $depends"
 
 # Inkwell, when the build made it: in a folder on Debian's Tcl package path,
 # with the libraries it links and Tk among the dependencies.

@@ -66,6 +66,21 @@ if [ -e "$build/setcalc/app/libsetcalc-qt.so" ]; then
     fail "the installed setcalc did not open the installed plugin"
   [ -e "$prefix/shots/001-136-open.png" ] || fail "the installed setcalc --toolkit=qt showed no Qt dialog: $(cat "$prefix/err")"
 fi
+# The client library setcalc::client beside the Inkwell package: tclsh finds
+# it there through TCLLIBPATH (for /usr and /usr/local, through Tcl's own
+# package path), and the installed setcalc-analyse above ran on it.
+for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl; do
+  [ -e "$prefix/lib/tcltk/setcalc-client1.0/$f" ] || fail "lib/tcltk/setcalc-client1.0/$f is not installed"
+done
+loaded=$(echo 'puts "[package require setcalc::client] $setcalc::client::library"' | TCLLIBPATH="$prefix/lib/tcltk" tclsh 2>&1) ||
+  fail "tclsh cannot load the installed setcalc::client: $loaded"
+[ "$loaded" = "1.0 $prefix/lib/tcltk/setcalc-client1.0" ] || fail "setcalc::client is not the installed one: $loaded"
+# A library program finds the installed engine on the PATH and analyses.
+analysed=$(printf '%s\n' "package require setcalc::client" \
+  "puts [dict get [setcalc::client::analyse {$source/examples/regions.csv} -outcome SURVIVAL -consistency 0.85] solutions parsimonious formula]" |
+  PATH="$prefix/bin:$PATH" TCLLIBPATH="$prefix/lib/tcltk" tclsh 2>&1) || fail "setcalc::client::analyse failed: $analysed"
+[ "$analysed" = "INDUSTRY → SURVIVAL" ] || fail "unexpected analysis through the installed library: $analysed"
+
 # The Inkwell package, when the build made it: its library and index under
 # lib/tcltk, where TCLLIBPATH (or, for /usr and /usr/local, Tcl's own package
 # path) finds it. Loading it needs Tk and a display: install/inkwell does that.
