@@ -13,6 +13,9 @@ trap 'rm -rf "$tmp"' EXIT
 
 libraries=$(ldd "$setcalc")
 echo "$setcalc loads $(grep -c '=>' <<<"$libraries") shared libraries, $(grep -ciE 'libQt|libxcb' <<<"$libraries" || true) of them Qt's"
+# Each library beyond the C and C++ runtimes adds to every start.
+others=$(grep '=>' <<<"$libraries" | awk '{print $1}' | grep -vE '^(libc|libm|libstdc\+\+|libgcc_s)\.so' | tr '\n' ' ' || true)
+[ -z "$others" ] || echo "beyond the C and C++ runtimes: $others"
 
 if ! command -v hyperfine >/dev/null; then
   # Without hyperfine: the mean of a loop, the shell's own fork included.
