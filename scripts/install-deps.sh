@@ -23,6 +23,8 @@ packages+=(clang libclang-rt-dev ccache util-linux)
 packages+=(qt6-base-dev libxcb1-dev xvfb xdotool)
 # The SVG plot test: an XML parser (Python) and a renderer.
 packages+=(python3 librsvg2-bin)
+# bench/startup.sh: the median of many starts.
+packages+=(hyperfine)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
