@@ -6,6 +6,8 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS setcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT setcalc)
+# The cover solver plugin, loaded when a minimal model search needs a proof.
+install(TARGETS setcalc-cbc LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/setcalc COMPONENT setcalc)
 # The Qt plugin, a private library of setcalc: the program looks for it in
 # ../lib/setcalc relative to its own folder (setcalc/app/CMakeLists.txt).
 # dpkg-shlibdeps adds the Qt libraries it links to the package's dependencies.

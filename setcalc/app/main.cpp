@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <string>
 
+#include "core/plugin_files.h"
 #include "engine/engine_app.h"
 #include "ui/qt_plugin.h"
 #include "ui/script_toolkit.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     std::optional<ui::QtPlugin> qt;
     if (choice == ui::ToolkitChoice::Qt) {
         std::string reason;
-        qt = ui::QtPlugin::find(ui::qtPluginCandidates(ui::runningProgram(), kQtPluginInstalled), reason);
+        qt = ui::QtPlugin::find(ui::qtPluginCandidates(setcalc::runningProgram(), kQtPluginInstalled), reason);
         if (qt && !qt->platformAvailable(reason)) qt.reset();
         if (!qt) {
             if (requested == ui::ToolkitChoice::Qt) {

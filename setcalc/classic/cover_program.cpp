@@ -1,13 +1,7 @@
 // The minimum cover as an integer program for CBC; see cover_program.h.
 #include "classic/cover_program.h"
 
-#include <coin/CbcEventHandler.hpp>
-#include <coin/CbcModel.hpp>
-#include <coin/CbcSolver.hpp>
-#include <coin/ClpSimplex.hpp>
-#include <coin/OsiClpSolverInterface.hpp>
-
-#include <fcntl.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,150 +11,90 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <mutex>
 #include <string>
+
+#include "classic/cover_solver.h"
+#include "core/plugin_files.h"
 
 namespace setcalc::classic {
 
 namespace {
 
-// Records the solver process sends to the engine through a pipe.
-struct Record {
-    std::uint32_t kind;   // kProgressRecord or kResultRecord
-    std::uint32_t count;  // with a result: the classes that follow it
-    std::uint64_t nodes;
-    std::uint64_t best;   // progress: best cover's size; result: 1 when proven
-    std::uint64_t lowerBound;
-};
-constexpr std::uint32_t kProgressRecord = 1;
-constexpr std::uint32_t kResultRecord = 2;
-
-// Writes all of `bytes` or gives up (the engine went away).
-void writeAll(int fd, const void* data, std::size_t bytes) {
-    const char* at = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t written = ::write(fd, at, bytes);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        at += written;
-        bytes -= static_cast<std::size_t>(written);
-    }
-}
+using Record = CoverSolverRecord;
 
 double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Sends a progress record now and then, at the solver's nodes and heuristic passes.
-class NodeWatcher : public CbcEventHandler {
-public:
-    explicit NodeWatcher(int fd) : fd_(fd) {}
-    NodeWatcher(const NodeWatcher& other) = default;
-    NodeWatcher& operator=(const NodeWatcher&) = delete;
-
-    CbcEventHandler* clone() const override { return new NodeWatcher(*this); }
-
-    CbcAction event(CbcEvent which) override {
-        if (which != node && which != solution && which != heuristicSolution && which != heuristicPass) return noAction;
-        const double now = nowSeconds();
-        if (model_ == nullptr || now - last_ < 0.25) return noAction;
-        last_ = now;
-        Record record{kProgressRecord, 0, static_cast<std::uint64_t>(std::max(model_->getNodeCount(), 0)), 0, 0};
-        const double best = model_->getObjValue();
-        if (best < 1e40) record.best = static_cast<std::uint64_t>(std::llround(best));
-        const double bound = model_->getBestPossibleObjValue();
-        if (bound > 0 && bound < 1e40) record.lowerBound = static_cast<std::uint64_t>(std::ceil(bound - 1e-6));
-        writeAll(fd_, &record, sizeof record);
-        return noAction;
-    }
-
-private:
-    int fd_;
-    double last_ = 0.0;
+// The solver's entry points, from libsetcalc-cbc.so.
+struct CbcPlugin {
+    decltype(&setcalc_cbc_solve) solve = nullptr;
+    decltype(&setcalc_cbc_duals) duals = nullptr;
 };
 
-// The solver itself, in the process forked for it: writes its result to `fd`.
-[[noreturn]] void solveInChild(const PackedLists& classColumns, std::size_t columns, double seconds, int fd) {
-    // Nothing the solver might print may reach the protocol stream.
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        ::dup2(null, STDOUT_FILENO);
-        ::close(null);
-    }
+// Opens the plugin the first time it is wanted, and only then: CBC and the
+// numerical libraries it brings would otherwise slow every start. Null, said
+// once on standard error, when it cannot be had; the search then settles
+// the minimum by itself.
+const CbcPlugin* cbcPlugin() {
+    static std::once_flag once;
+    static CbcPlugin plugin;
+    static bool loaded = false;
+    std::call_once(once, [] {
+        const std::vector<std::string> candidates =
+            pluginCandidates(runningProgram(), SETCALC_CBC_PLUGIN_INSTALLED, kCbcPluginFile);
+        std::string reason = "it is not installed (looked for";
+        for (std::size_t i = 0; i < candidates.size(); ++i) reason += (i == 0 ? " " : " and ") + candidates[i];
+        reason += ")";
+        for (const std::string& path : candidates) {
+            if (::access(path.c_str(), F_OK) != 0) continue;
+            // A plugin refused below stays loaded: CBC may have left exit handlers.
+            void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle == nullptr) {
+                const char* said = ::dlerror();
+                reason = "it cannot be loaded: " + std::string(said != nullptr ? said : "unknown error");
+                break;
+            }
+            auto abi = reinterpret_cast<decltype(&setcalc_cbc_abi)>(::dlsym(handle, "setcalc_cbc_abi"));
+            plugin.solve = reinterpret_cast<decltype(&setcalc_cbc_solve)>(::dlsym(handle, "setcalc_cbc_solve"));
+            plugin.duals = reinterpret_cast<decltype(&setcalc_cbc_duals)>(::dlsym(handle, "setcalc_cbc_duals"));
+            if (abi == nullptr || plugin.solve == nullptr || plugin.duals == nullptr || abi() != SETCALC_CBC_PLUGIN_ABI) {
+                reason = path + " is not this setcalc's cover solver plugin";
+                break;
+            }
+            loaded = true;
+            return;
+        }
+        std::cerr << "setcalc: QMMODELS: the cover solver plugin " << kCbcPluginFile << " is not used: " << reason
+                  << "; the search settles the minimum cover size by itself\n";
+    });
+    return loaded ? &plugin : nullptr;
+}
+
+// The program as the plugin takes it; `start` and `index` hold its arrays.
+setcalc_cover_program programOf(const PackedLists& classColumns, std::size_t columns, std::vector<int>& start,
+                                std::vector<int>& index) {
     const std::size_t classes = classColumns.lists();
-    std::vector<int> start(classes + 1);
-    std::vector<int> index(classColumns.items.begin(), classColumns.items.end());
-    std::vector<double> ones(index.size(), 1.0);
+    start.resize(classes + 1);
     for (std::size_t q = 0; q <= classes; ++q) start[q] = static_cast<int>(classColumns.start[q]);
-    std::vector<double> lower(classes, 0.0);
-    std::vector<double> upper(classes, 1.0);
-    std::vector<double> cost(classes, 1.0);
-    OsiClpSolverInterface solver;
-    std::vector<double> rowLower(columns, 1.0);
-    std::vector<double> rowUpper(columns, solver.getInfinity());
-    solver.loadProblem(static_cast<int>(classes), static_cast<int>(columns), start.data(), index.data(), ones.data(),
-                       lower.data(), upper.data(), cost.data(), rowLower.data(), rowUpper.data());
-    for (std::size_t q = 0; q < classes; ++q) solver.setInteger(static_cast<int>(q));
-    solver.messageHandler()->setLogLevel(0);
-
-    CbcModel model(solver);
-    model.messageHandler()->setLogLevel(0);
-    NodeWatcher watcher(fd);
-    model.passInEventHandler(&watcher);
-    CbcSolverUsefulData data;
-    CbcMain0(model, data);
-    data.noPrinting_ = true;
-    // The standard strategy of the solver's own command line, silent and
-    // bounded by the wall clock.
-    char secondsText[32];
-    std::snprintf(secondsText, sizeof secondsText, "%.3f", std::isfinite(seconds) ? std::max(seconds, 0.001) : 1e9);
-    const char* arguments[] = {"setcalc", "-log", "0", "-timeMode", "elapsed", "-seconds", secondsText,
-                               "-solve",  "-quit"};
-    CbcMain1(static_cast<int>(sizeof arguments / sizeof arguments[0]), arguments, model,
-             [](CbcModel*, int) { return 0; }, data);
-
-    std::vector<std::uint32_t> cover;
-    const double* best = model.bestSolution();
-    if (best != nullptr && model.getObjValue() < 1e40) {
-        for (std::size_t q = 0; q < classes; ++q)
-            if (best[q] > 0.5) cover.push_back(static_cast<std::uint32_t>(q));
-    }
-    Record record{kResultRecord, static_cast<std::uint32_t>(cover.size()),
-                  static_cast<std::uint64_t>(std::max(model.getNodeCount(), 0)),
-                  model.isProvenOptimal() && !cover.empty() ? 1u : 0u, 0};
-    const double bound = model.getBestPossibleObjValue();
-    if (bound > 0 && bound < 1e40) record.lowerBound = static_cast<std::uint64_t>(std::ceil(bound - 1e-6));
-    writeAll(fd, &record, sizeof record);
-    writeAll(fd, cover.data(), cover.size() * sizeof(std::uint32_t));
-    ::close(fd);
-    ::_exit(0);
+    index.assign(classColumns.items.begin(), classColumns.items.end());
+    return setcalc_cover_program{static_cast<int>(classes), static_cast<int>(columns), start.data(), index.data()};
 }
 
 }  // namespace
 
 std::vector<double> coverRelaxationDuals(const PackedLists& classColumns, std::size_t columns, double seconds) {
-    const std::size_t classes = classColumns.lists();
-    if (classes == 0 || columns == 0) return {};
-    std::vector<int> start(classes + 1);
-    std::vector<int> index(classColumns.items.begin(), classColumns.items.end());
-    std::vector<double> ones(index.size(), 1.0);
-    for (std::size_t q = 0; q <= classes; ++q) start[q] = static_cast<int>(classColumns.start[q]);
-    std::vector<double> lower(classes, 0.0);
-    std::vector<double> upper(classes, 1.0);
-    std::vector<double> cost(classes, 1.0);
-    std::vector<double> rowLower(columns, 1.0);
-    std::vector<double> rowUpper(columns, COIN_DBL_MAX);
-    ClpSimplex relaxation;
-    relaxation.setLogLevel(0);
-    relaxation.loadProblem(static_cast<int>(classes), static_cast<int>(columns), start.data(), index.data(),
-                           ones.data(), lower.data(), upper.data(), cost.data(), rowLower.data(), rowUpper.data());
-    if (std::isfinite(seconds)) relaxation.setMaximumWallSeconds(std::max(seconds, 0.001));
-    relaxation.dual();
-    if (!relaxation.isProvenOptimal()) return {};
-    const double* duals = relaxation.dualRowSolution();
+    if (classColumns.lists() == 0 || columns == 0) return {};
+    const CbcPlugin* plugin = cbcPlugin();
+    if (plugin == nullptr) return {};
+    std::vector<int> start;
+    std::vector<int> index;
+    const setcalc_cover_program program = programOf(classColumns, columns, start, index);
     std::vector<double> weights(columns);
-    for (std::size_t c = 0; c < columns; ++c) weights[c] = std::max(duals[c], 0.0);
+    if (plugin->duals(&program, seconds, weights.data()) == 0) return {};
     return weights;
 }
 
@@ -178,6 +112,8 @@ CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_
     result.lowerBound = knownLowerBound;
     const std::size_t classes = classColumns.lists();
     if (classes == 0 || columns == 0) return result;
+    const CbcPlugin* plugin = cbcPlugin();
+    if (plugin == nullptr) return result;
 
     // The solver runs in a process of its own, so that a time limit ends it
     // at once wherever it is (its root work cannot be interrupted otherwise)
@@ -192,7 +128,12 @@ CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_
     }
     if (child == 0) {
         ::close(fds[0]);
-        solveInChild(classColumns, columns, seconds, fds[1]);
+        std::vector<int> start;
+        std::vector<int> index;
+        const setcalc_cover_program program = programOf(classColumns, columns, start, index);
+        plugin->solve(&program, seconds, fds[1]);
+        ::close(fds[1]);
+        ::_exit(0);
     }
     ::close(fds[1]);
 

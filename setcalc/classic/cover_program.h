@@ -1,6 +1,6 @@
 // The size of a minimum cover of a chart, proven by an integer program: one
 // 0/1 variable per implicant class, one covering constraint per column,
-// solved by COIN-OR CBC.
+// solved by COIN-OR CBC in a plugin (cover_solver.h) loaded on first use.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,9 @@ struct CoverProgramProgress {
 // it is killed, and after `seconds` (when finite) it stops by itself; either
 // way `proven` is false and `cover` the best cover it finished with (none
 // when killed). `progress`, when given, is called with its reports a few
-// times a second. Writes nothing to the standard streams.
+// times a second. Writes nothing to the standard streams but, once, the
+// line that says the solver's plugin cannot be had; without it nothing is
+// solved (`proven` false, no cover).
 CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_t columns,
                                      std::size_t knownLowerBound, double seconds,
                                      const std::function<bool()>& stopNow,
@@ -40,7 +42,7 @@ CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_
 // A dual solution of the program's linear relaxation: a weight per column,
 // none negative, with which no class's columns weigh more than 1 in sum
 // beyond rounding. Empty when the relaxation could not be solved within
-// `seconds`.
+// `seconds`, or without the solver's plugin.
 std::vector<double> coverRelaxationDuals(const PackedLists& classColumns, std::size_t columns, double seconds);
 
 // Bytes CBC is expected to need at most for a program with `entries`

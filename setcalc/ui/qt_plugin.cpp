@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 
+#include "core/plugin_files.h"
 #include "ui/qt_plugin_abi.h"
 
 namespace setcalc::ui {
@@ -71,23 +71,7 @@ std::unique_ptr<Toolkit> QtPlugin::create(const QtToolkitSettings& settings) con
 }
 
 std::vector<std::string> qtPluginCandidates(const std::string& program, const std::string& installedRelative) {
-    // Never a folder relative to the working directory: that would load any file a stranger put there.
-    const std::filesystem::path path(program);
-    if (!path.is_absolute()) return {};
-    const std::filesystem::path folder = path.parent_path();
-    std::vector<std::string> candidates{(folder / kQtPluginFile).string()};
-    if (!installedRelative.empty()) {
-        candidates.push_back((folder / installedRelative / kQtPluginFile).lexically_normal().string());
-    }
-    return candidates;
-}
-
-std::string runningProgram() {
-    std::string path(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
-    path.resize(static_cast<std::size_t>(n));
-    return path;
+    return pluginCandidates(program, installedRelative, kQtPluginFile);
 }
 
 }  // namespace setcalc::ui

@@ -63,13 +63,7 @@ private:
 // The ABI key this program was built with.
 const char* qtPluginAbi();
 
-// Where the plugin may be, in order: beside the program (the build tree),
-// then `installedRelative` (the library folder, relative to the program's
-// folder) in an installation. `program` is the program's own, absolute
-// path; nothing for any other.
+// Where the plugin may be (pluginCandidates).
 std::vector<std::string> qtPluginCandidates(const std::string& program, const std::string& installedRelative);
-
-// The running program's own path ("" when the system does not say).
-std::string runningProgram();
 
 }  // namespace setcalc::ui

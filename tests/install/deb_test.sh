@@ -53,6 +53,8 @@ $report"
 # libraries it links among the dependencies, and --toolkit=qt working from
 # the unpacked copy (a scripted dialog on Qt's offscreen platform: the
 # packaged plugin is the one opened, and only Qt writes screenshots).
+grep -q " ./usr/lib/setcalc/libsetcalc-cbc.so\$" <<<"$contents" || fail "./usr/lib/setcalc/libsetcalc-cbc.so is not in the package:
+$contents"
 if [ -e "$build/setcalc/app/libsetcalc-qt.so" ]; then
   grep -q " ./usr/lib/setcalc/libsetcalc-qt.so\$" <<<"$contents" || fail "./usr/lib/setcalc/libsetcalc-qt.so is not in the package:
 $contents"

@@ -46,6 +46,11 @@ done
 report=$("$prefix/bin/setcalc-analyse" "$source/examples/regions.csv" --outcome SURVIVAL --consistency 0.85)
 grep -q 'M1: INDUSTRY → SURVIVAL' <<<"$report" || fail "unexpected report from the installed programs:
 $report"
+# The cover solver plugin, in lib/setcalc: the installed setcalc links none
+# of CBC's libraries and opens it when a minimal model search needs it.
+[ -e "$prefix/lib/setcalc/libsetcalc-cbc.so" ] || fail "lib/setcalc/libsetcalc-cbc.so is not installed"
+cbcLibraries=$(ldd "$prefix/bin/setcalc" | grep -iE 'libCbc|libClp|libCoin' || true)
+[ -z "$cbcLibraries" ] || fail "the installed setcalc links CBC: $cbcLibraries"
 # The Qt plugin, when the build made it: in lib/setcalc, where the installed
 # setcalc finds it. A scripted dialog on Qt's offscreen platform shows that
 # --toolkit=qt works from the installation: the installed plugin is the one
