@@ -736,6 +736,12 @@ foreach {name arguments} [list \
 }
 lassign [run --help] status out err
 check "--help" [expr {$status == 0 && [string match "usage: setcalc-analyse*--expect*--subsuper*--coincidence*Examples:*" $out]}]
+# A continued example stays on lines of its own: no line holds two
+# commands, and none passes a terminal's 80 columns.
+set longest [tcl::mathfunc::max {*}[lmap line [split $out \n] {string length $line}]]
+check "--help lines fit 80 columns (longest $longest)" [expr {$longest <= 80}]
+check "--help continues examples with a backslash" [expr {[regexp -line {^  setcalc-analyse .* \\$} $out]
+    && ![regexp -line {setcalc-analyse .*setcalc-analyse} $out]}]
 
 # --output writes the report to a file.
 set target [file join $work report.json]
