@@ -14,18 +14,25 @@
 # report of a complex solution of some 68,000 terms takes far longer than
 # the reading.
 #
-# usage: tclsh bench/frontend_csv_bench.tcl SETCALC-ANALYSE [SETCALC] [-repeat N] [-whole 0|1]
+# With -research 1, also the runs at research scale, once each, with the
+# default options and with --models-time 3: 12 fuzzy conditions of 10,000
+# cases (uniform scores of two decimals, the outcome above with noise of
+# 0.15) and the 100,000 crisp cases on all 16 conditions. Both take minutes.
+#
+# usage: tclsh bench/frontend_csv_bench.tcl SETCALC-ANALYSE [SETCALC] [-repeat N] [-whole 0|1] [-research 0|1]
 #   e.g. tclsh bench/frontend_csv_bench.tcl build/setcalc/app/setcalc-analyse
 
-set usage "usage: tclsh bench/frontend_csv_bench.tcl SETCALC-ANALYSE \[SETCALC\] \[-repeat N\] \[-whole 0|1\]"
+set usage "usage: tclsh bench/frontend_csv_bench.tcl SETCALC-ANALYSE \[SETCALC\] \[-repeat N\] \[-whole 0|1\] \[-research 0|1\]"
 set repeat 3
 set whole 1
+set research 0
 set positional {}
 for {set i 0} {$i < [llength $argv]} {incr i} {
     set arg [lindex $argv $i]
     switch -- $arg {
         -repeat {set repeat [lindex $argv [incr i]]}
         -whole {set whole [lindex $argv [incr i]]}
+        -research {set research [lindex $argv [incr i]]}
         default {lappend positional $arg}
     }
 }
@@ -64,9 +71,10 @@ proc crispFile {path} {
     close $out
 }
 
-# Just under 16 MiB, the most a data file may hold: fuzzy scores of two
-# decimals, the outcome max(min(C1, C2), min(C3, 1 - C4)) with noise.
-proc fuzzyFile {path named} {
+# Just under 16 MiB, the most a data file may hold (or `cases` rows): fuzzy
+# scores of two decimals, the outcome max(min(C1, C2), min(C3, 1 - C4)) with
+# noise.
+proc fuzzyFile {path named {cases 0}} {
     set limit [expr {(16 << 20) - 200}]
     set out [open $path w]
     fconfigure $out -translation lf -encoding utf-8
@@ -94,7 +102,7 @@ proc fuzzyFile {path named} {
             incr bytes [expr {[string length $name] + 1 + ($row % 7 == 0)}]
         }
         incr size [expr {$bytes + 1}]
-        if {$size > $limit} break
+        if {$size > $limit || ($cases > 0 && $row > $cases)} break
         puts $out $line
     }
     close $out
@@ -173,6 +181,26 @@ if {$whole} {
             lappend cpus [expr {[lindex [cpuTimes] 1] - $cpu}]
         }
         report $name $walls $cpus $note
+    }
+}
+if {$research} {
+    set fuzzy [file join $work fuzzy-10000x13.csv]
+    fuzzyFile $fuzzy 0 10000
+    puts "research scale (setcalc-analyse ..., text report), one run each, seconds (cpu: both programs):"
+    foreach {name file arguments} [list \
+        "fuzzy 12 x 10,000" $fuzzy {--outcome Y} \
+        "fuzzy 12 x 10,000, 3 s" $fuzzy {--outcome Y --models-time 3} \
+        "crisp 16 x 100,000" $crisp {--outcome Y} \
+        "crisp 16 x 100,000, 3 s" $crisp {--outcome Y --models-time 3} \
+    ] {
+        set note ""
+        set cpu [lindex [cpuTimes] 1]
+        set start [clock microseconds]
+        if {[catch {exec [info nameofexecutable] $analyse $file {*}$arguments --setcalc $setcalc \
+                        > [file join $work report.txt] 2> [file join $work stderr]}]} {
+            set note "FAILED: [string trim [exec cat [file join $work stderr]]]"
+        }
+        report $name [list [expr {([clock microseconds] - $start) / 1e6}]] [list [expr {[lindex [cpuTimes] 1] - $cpu}]] $note
     }
 }
 file delete -force $work
