@@ -299,6 +299,14 @@ void ChartMatrix::settleDominated(std::size_t column) {
 }
 
 bool ChartMatrix::settleDominatingColumns(Progress* progress) {
+    // A column whose cover list holds all of another's is settled: every row
+    // covering the other covers it. Of columns with equal lists the first
+    // stays. Each open column is compared with the columns that could hold
+    // its list, those of the row of its list that covers the fewest, not
+    // with every column: charts of tens of thousands of columns made the
+    // pairwise comparison the slowest step of all. Settling only takes
+    // columns away and containment is transitive, so the columns left, and
+    // the clock, are those of any order of comparison.
     bool changed = false;
     for (std::size_t i = 0; i < columnCount(); ++i) {
         if (coverCounts_[i] == 0) continue;
@@ -308,39 +316,27 @@ bool ChartMatrix::settleDominatingColumns(Progress* progress) {
                        " columns compared";
             });
         }
-        for (std::size_t c = i + 1; c < columnCount(); ++c) {
-            if (coverCounts_[c] == 0) continue;
-            // The rows covering each column, whatever their state, are its
-            // cover list (see the file comment). One walk over both sorted
-            // lists tells whether either is contained in the other.
-            const std::uint32_t* a = rowsBegin(i);
-            const std::uint32_t* aEnd = rowsEnd(i);
-            const std::uint32_t* b = rowsBegin(c);
-            const std::uint32_t* bEnd = rowsEnd(c);
-            bool iInC = aEnd - a <= bEnd - b;
-            bool cInI = bEnd - b <= aEnd - a;
-            while ((iInC || cInI) && a != aEnd && b != bEnd) {
-                if (*a == *b) {
-                    ++a;
-                    ++b;
-                } else if (*a < *b) {
-                    iInC = false;  // *a covers i but not c
-                    ++a;
-                } else {
-                    cInI = false;
-                    ++b;
-                }
-            }
-            if (a != aEnd) iInC = false;
-            if (b != bEnd) cInI = false;
-            if (iInC) {
-                settleDominated(c);
-                changed = true;
-            } else if (cInI) {
+        // The rows covering each column, whatever their state, are its cover
+        // list (see the file comment).
+        const std::uint32_t* iBegin = rowsBegin(i);
+        const std::uint32_t* iEnd = rowsEnd(i);
+        if (iBegin == iEnd) continue;
+        std::uint32_t narrowest = *iBegin;
+        for (const std::uint32_t* r = iBegin; r != iEnd; ++r)
+            if (columnsEnd(*r) - columnsBegin(*r) < columnsEnd(narrowest) - columnsBegin(narrowest)) narrowest = *r;
+        for (const std::uint32_t* cp = columnsBegin(narrowest); cp != columnsEnd(narrowest); ++cp) {
+            const std::size_t c = *cp;
+            if (c == i || coverCounts_[c] == 0) continue;
+            const std::uint32_t* cBegin = rowsBegin(c);
+            const std::uint32_t* cEnd = rowsEnd(c);
+            if (cEnd - cBegin < iEnd - iBegin || !std::includes(cBegin, cEnd, iBegin, iEnd)) continue;
+            if (cEnd - cBegin == iEnd - iBegin && c < i) {
                 settleDominated(i);
                 changed = true;
                 break;
             }
+            settleDominated(c);
+            changed = true;
         }
     }
     return changed;
