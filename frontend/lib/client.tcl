@@ -17,6 +17,13 @@
 #   solutionReport, intermediateRows, necessityRows, subsuperRows,
 #   coincidenceRows, userTerm, userCase
 #   analyse PATH ?options? -> the JSON report's content as a dict
+#   sheets (sheet.tcl): membership, computeVariable, registerComputation,
+#   computations, analysableColumns, sheetDataBlock, sheetLabelBlock,
+#   sheetCaseName, namesCases, writeCsv, writeFileAtomically
+#   a user at the dialogs (desktop.tcl): tableReply, tableThresholds,
+#   codedRows, realNames, patternTerm, singleSolution, reportLines,
+#   reportSolution, assumedExpectations, termMembership,
+#   solutionMembership, sufficiency, tableScript, testTableLines, testLines
 #
 # Errors carry the code SETCALC USAGE, SETCALC DATA or SETCALC ENGINE
 # (see engine.tcl) and a one-line message.
@@ -29,7 +36,7 @@ namespace eval ::setcalc::client {
 }
 
 apply {{} {
-    foreach file {protocol csv engine replies analysis} {
+    foreach file {protocol csv engine replies analysis sheet desktop} {
         source -encoding utf-8 [file join $::setcalc::client::library $file.tcl]
     }
 }}
