@@ -38,6 +38,8 @@ Examples:
     # What the status bar says.
     variable status ""
     variable progressText ""
+    # How many of the user's tasks with setcalc have ended (tests wait on it).
+    variable finished 0
     # Set when Quit was asked for while setcalc was at work.
     variable quitPending 0
     # Set when the application ends; the launcher exits with it.
@@ -246,7 +248,6 @@ proc ::desktop::BuildStatusBar {w} {
     ttk::button $w.cancel -text Cancel -command ::desktop::Cancel -state disabled
     pack $w.rule -side top -fill x
     pack $w.cancel -side right -padx 4 -pady 2
-    pack $w.progress -side right -padx 4
     pack $w.progressText -side right
     pack $w.message -side left -fill x -expand 1
 }
@@ -298,6 +299,7 @@ proc ::desktop::Busy {title script} {
     SetStatus "$title…"
     set code [catch {uplevel 1 $script} result options]
     set busy 0
+    incr ::desktop::finished
     if {$::desktop::quitPending} {
         after idle ::desktop::Quit
         return 0
@@ -332,11 +334,14 @@ proc ::desktop::SetBusyLook {on} {
     }
     .menubar.file entryconfigure "Open…" -state $state
     .status.cancel configure -state [expr {$on ? "normal" : "disabled"}]
+    # The progress bar shows only while setcalc works.
     if {$on} {
+        pack .status.progress -side right -padx 4 -after .status.cancel
         .status.progress start 15
         . configure -cursor watch
     } else {
         .status.progress stop
+        pack forget .status.progress
         . configure -cursor ""
     }
 }

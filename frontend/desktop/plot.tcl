@@ -10,10 +10,10 @@ namespace eval ::desktop::plot {
     variable xChoice ""
     variable yChoice ""
     # The plot area in canvas pixels: left and top edge and side length.
-    variable left 80
-    variable top 40
+    variable left 100
+    variable top 44
     variable side 400
-    variable width 540
+    variable width 560
     variable height 540
     # What the choices stand for: choice text -> {variable NAME} or
     # {solution KIND}.
@@ -52,18 +52,21 @@ proc ::desktop::plot::Build {} {
 
     ttk::frame $window.choices -padding {8 6}
     ttk::label $window.choices.xLabel -text "X:"
-    ttk::combobox $window.choices.x -state readonly -width 34 -textvariable ::desktop::plot::xChoice
+    ttk::combobox $window.choices.x -state readonly -textvariable ::desktop::plot::xChoice
     ttk::label $window.choices.yLabel -text "Y (outcome):"
-    ttk::combobox $window.choices.y -state readonly -width 18 -textvariable ::desktop::plot::yChoice
-    pack $window.choices.xLabel $window.choices.x -side left -padx {0 4}
-    pack $window.choices.yLabel -side left -padx {12 4}
-    pack $window.choices.y -side left
+    ttk::combobox $window.choices.y -state readonly -textvariable ::desktop::plot::yChoice
+    grid $window.choices.xLabel $window.choices.x -sticky ew -pady 2
+    grid $window.choices.yLabel $window.choices.y -sticky ew -pady 2
+    grid configure $window.choices.xLabel $window.choices.yLabel -sticky w -padx {0 6}
+    grid columnconfigure $window.choices 1 -weight 1
     pack $window.choices -side top -fill x
     foreach box {x y} {
         bind $window.choices.$box <<ComboboxSelected>> {::desktop::Guarded ::desktop::plot::Draw}
     }
     canvas $canvas -width $width -height $height -background white -highlightthickness 0
     pack $canvas -side top -fill both -expand 1
+    # The plot stays in the middle of a wider window.
+    bind $canvas <Configure> {::desktop::plot::Resized %w}
     ::desktop::BindKeys $window
     bind $window <Control-w> [list wm withdraw $window]
     bind $window <Control-c> {::desktop::Guarded ::desktop::plot::Copy}
@@ -115,7 +118,18 @@ proc ::desktop::plot::FillChoices {} {
         set outcome [dict get $last outcome]
         dict for {kind solution} [dict get $last solutions] {
             set terms [lmap term [dict get $solution terms] {dict get $term term}]
+            set names [lmap literal [split [join $terms *] *] {string trimleft $literal ~}]
             if {$terms eq {}} {
+                continue
+            }
+            # A solution of a variable since deleted cannot be plotted.
+            set missing 0
+            foreach name $names {
+                if {$name ni [dict get $sheet header]} {
+                    set missing 1
+                }
+            }
+            if {$missing} {
                 continue
             }
             set text "[string totitle $kind] solution: [join $terms { + }]"
@@ -132,13 +146,24 @@ proc ::desktop::plot::FillChoices {} {
         dict set sources $outcome [list negated [string range $outcome 1 end]]
         set yValues [linsert $yValues 0 $outcome]
     }
-    $window.choices.x configure -values $xValues
+    set longest [tcl::mathfunc::max 16 {*}[lmap value [concat $xValues $yValues] {string length $value}]]
+    $window.choices.x configure -values $xValues -width [expr {min($longest + 2, 90)}]
     $window.choices.y configure -values $yValues
     if {$xChoice ni $xValues} {
         set xChoice [lindex $xValues 0]
     }
     if {$yChoice ni $yValues} {
         set yChoice [expr {$outcome ne "" && $outcome in $yValues ? $outcome : [lindex $yValues end]}]
+    }
+}
+
+proc ::desktop::plot::Resized {canvasWidth} {
+    variable left
+    variable side
+    set centred [expr {max(100, ($canvasWidth - $side) / 2 + 10)}]
+    if {$centred != $left} {
+        set left $centred
+        Draw
     }
 }
 
@@ -213,8 +238,12 @@ proc ::desktop::plot::Draw {} {
     # The points: below the diagonal (x > y) counts against sufficiency.
     set pairs {}
     for {set row 0} {$row < [llength [dict get $sheet rows]]} {incr row} {
-        set x [Value $sheet $xChoice $row]
-        set y [Value $sheet $yChoice $row]
+        # A value that is not a membership (the sheet is being edited) is
+        # left out, as a missing one is.
+        if {[catch {list [Value $sheet $xChoice $row] [Value $sheet $yChoice $row]} values]} {
+            continue
+        }
+        lassign $values x y
         if {$x eq "" || $y eq ""} {
             continue
         }

@@ -362,6 +362,12 @@ proc ::desktop::runs::FittedValues {lines} {
     return [concat $result {""}]
 }
 
+# Forgets the last truth table analysis (its data are gone).
+proc ::desktop::runs::Forget {} {
+    variable last
+    set last [dict create]
+}
+
 # The last truth table analysis (a dict as `last` holds it).
 proc ::desktop::runs::Last {} {
     variable last

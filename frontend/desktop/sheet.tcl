@@ -93,6 +93,8 @@ proc ::desktop::sheet::Open {path} {
     Refresh
     ::desktop::UpdateTitle
     ::desktop::SetStatus "Opened [file tail $path]: [llength $rows] cases, [llength $header] columns"
+    # The last analysis was of other data.
+    ::desktop::runs::Forget
     ::desktop::plot::DataChanged
 }
 
