@@ -10,8 +10,7 @@ set root [file dirname [file dirname [file normalize [info script]]]]
 file mkdir $out
 
 # The dialogs of both analyses below, in the order they open.
-set script [file join $out desktop-answers.script]
-set f [open $script w]
+set f [file tempfile script desktop-answers.script]
 foreach part [list [file join $root examples analysis.script] [file join $root tests desktop cyclic.script]] {
     set in [open $part]
     puts $f [read $in]
@@ -71,7 +70,7 @@ proc run {} {
     set ::before $::desktop::finished
     event generate .sheet.tree <Control-t> -when tail
     waitFor {$::desktop::finished > $::before}
-    wm geometry .output 720x640+0+0
+    wm geometry .output 840x640+0+0
     .output.body.text see end
     .output.body.text see [.output.body.text search -- "--- COMPLEX SOLUTION ---" 1.0]
     shoot .output desktop-output.png
@@ -109,4 +108,5 @@ proc run {} {
 
 after 300 {coroutine screenshots run}
 vwait ::desktop::exitStatus
+file delete $script
 exit 0

@@ -21,6 +21,10 @@ packages+=(clang libclang-rt-dev ccache util-linux)
 packages+=(qt6-base-dev libxcb1-dev xvfb xdotool)
 # The SVG plot test: an XML parser (Python) and a renderer.
 packages+=(python3 librsvg2-bin)
+# setcalc-desktop (Tk) and its tests: a private display, key events
+# (xdotool), pictures of its windows (ImageMagick's import), the PDF and EMF
+# readers above, and the desktop entry's validator.
+packages+=(tk xvfb xdotool imagemagick poppler-utils emf2svg desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

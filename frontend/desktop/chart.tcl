@@ -16,6 +16,8 @@ namespace eval ::desktop::chart {
     # Per implicant, its covers (1 or 0 per column).
     variable covers {}
     variable coverText ""
+    # How many charts have been answered (tests wait on it).
+    variable answered 0
 }
 
 # Opens the chart window for the solution `kind` and waits for the user.
@@ -80,6 +82,7 @@ proc ::desktop::chart::Choose {kind chart models conditions outcome} {
     catch {grab $window}
     focus $window.buttons.ok
     vwait ::desktop::chart::answer
+    incr ::desktop::chart::answered
     catch {grab release $window}
     set result ""
     if {$answer eq "ok"} {

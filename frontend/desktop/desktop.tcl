@@ -308,6 +308,9 @@ proc ::desktop::Busy {title script} {
     if {$code == 1} {
         set errorCode [dict get $options -errorcode]
         if {[lrange $errorCode 0 2] eq {SETCALC ENGINE CANCELLED}} {
+            if {[winfo exists $::desktop::output::window]} {
+                output::Note "Cancelled: setcalc was ended and started again."
+            }
             SetStatus "$title: cancelled; setcalc was started again"
             return 0
         }

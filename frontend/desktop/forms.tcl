@@ -275,8 +275,8 @@ proc ::desktop::forms::TestsDialog {} {
     }
     ttk::frame $b.options
     foreach {option text} {ASSUME "Simplifying assumptions" VERBOSE "Near misses (verbose)" YHAT "Fitted values"} {
-        ttk::checkbutton $b.options.$option -text $text -variable ::desktop::forms::tests($option)
-        pack $b.options.$option -side left -padx {0 10}
+        ttk::checkbutton $b.options.[string tolower $option] -text $text -variable ::desktop::forms::tests($option)
+        pack $b.options.[string tolower $option] -side left -padx {0 10}
     }
     grid $b.options - -sticky w -pady {4 0}
     grid columnconfigure $b 1 -weight 1

@@ -62,7 +62,7 @@ proc ::desktop::output::Build {} {
     pack $window.buttons -side top -fill x
 
     ttk::frame $window.body
-    text $text -font TkFixedFont -wrap none -width 90 -height 32 -state disabled -undo 0 \
+    text $text -font TkFixedFont -wrap none -width 100 -height 32 -state disabled -undo 0 \
         -yscrollcommand [list $window.body.vbar set] -xscrollcommand [list $window.body.hbar set] \
         -background white -relief flat -padx 6 -pady 4 -highlightthickness 0
     ttk::scrollbar $window.body.vbar -orient vertical -command [list $text yview]
@@ -137,6 +137,9 @@ proc ::desktop::output::Text {} {
 proc ::desktop::output::SetText {content} {
     variable text
     Build
+    if {$content ne "" && [string index $content end] ne "\n"} {
+        append content \n
+    }
     $text configure -state normal
     $text delete 1.0 end
     $text insert end $content
@@ -159,7 +162,10 @@ proc ::desktop::output::Print {} {
     }
     RequireInkwell
     set data [::desktop::sheet::Path]
-    set result [::Print $text -title "setcalc output[expr {$data eq "" ? "" : " \u2014 [file tail $data]"}]"]
+    # Nine points and narrower side margins fit the reports' widest lines
+    # (about 90 characters) on A4 and Letter.
+    set result [::Print $text -title "setcalc output[expr {$data eq "" ? "" : " \u2014 [file tail $data]"}]" \
+                    -font [list [font actual TkFixedFont -family] 9] -margins 1,0.75,0.75,0.5]
     if {[string match "Printing of*canceled~" $result]} {
         ::desktop::SetStatus "Printing cancelled"
     } else {

@@ -425,8 +425,8 @@ proc ::desktop::sheet::Sort {column decreasing} {
         incr i
     }
     set direction [expr {$decreasing ? "-decreasing" : "-increasing"}]
-    set order [concat [lsort -real -index 0 $direction -stable $numbers] \
-                   [lsort -dictionary -index 0 $direction -stable $texts]]
+    set order [concat [lsort -real -index 0 $direction $numbers] \
+                   [lsort -dictionary -index 0 $direction $texts]]
     set rows [lmap item $order {lindex $rows [lindex $item 1]}]
     set sortColumn $column
     set sortDecreasing $decreasing

@@ -69,10 +69,12 @@ proc ::setcalc::client::tableReply {lines} {
     return [dict create conditions [lreverse [lrange $header 0 $k-1]] outcome [lindex $header $k+1] rows $rows]
 }
 
-# The "Delete and Code" thresholds that code `table` (tableReply) as it is
-# coded: a dict with frequency (the smallest count kept) and consistency
-# (the greatest raw consistency of a row coded 0, or 0), and monotone (0
-# when the rows' codes do not follow a threshold, as after coding by hand).
+# The cutoffs that code `table` (tableReply) as it is coded: a dict with
+# frequency (the smallest count of a row kept), consistency (the lowest raw
+# consistency of a row coded 1, as printed; 1 when there is none: rows of
+# at least that consistency show the outcome) and monotone (0 when a row
+# coded 0 has that consistency or more, as after coding by hand, so that
+# the cutoffs do not code the table as it is).
 proc ::setcalc::client::tableThresholds {table} {
     set frequency ""
     set highestZero ""
@@ -84,14 +86,25 @@ proc ::setcalc::client::tableThresholds {table} {
         }
         set raw [expr {[string is double -strict [dict get $row raw]] ? [dict get $row raw] : 0.0}]
         switch -- [dict get $row code] {
-            1 {if {$lowestOne eq "" || $raw < $lowestOne} {set lowestOne $raw}}
+            1 {if {$lowestOne eq "" || $raw < $lowestOne} {set lowestOne [dict get $row raw]}}
             0 {if {$highestZero eq "" || $raw > $highestZero} {set highestZero $raw}}
         }
     }
-    set consistency [expr {$highestZero eq "" ? 0 : $highestZero}]
-    set monotone [expr {$lowestOne eq "" || $lowestOne > $consistency}]
+    # The cutoff as printed, not reformatted by expr.
+    set consistency 1
+    if {$lowestOne ne ""} {
+        set consistency $lowestOne
+    }
+    set monotone [expr {$highestZero eq "" || $highestZero < $consistency}]
     return [dict create frequency [expr {$frequency eq "" ? 1 : max(1, $frequency)}] \
                 consistency $consistency monotone $monotone]
+}
+
+# The threshold of "Delete and Code" (a row above it is coded 1) that
+# codes rows of raw consistency `cutoff` or more as 1: half a unit of the
+# sixth decimal, in which the editor writes them, below it.
+proc ::setcalc::client::codingThreshold {cutoff} {
+    return [format %.7f [expr {$cutoff - 0.0000005}]]
 }
 
 # The rows of `table` coded 0 or 1 as the classic engine takes them: the
@@ -327,8 +340,9 @@ proc ::setcalc::client::sufficiency {pairs} {
 # The dialog script of a truth table analysis with `answers`, a dict:
 # conditions (in order), outcome (~NAME for its negation), labels (the label
 # block's name, to show the cases; empty: none), frequency and consistency
-# (the "Delete and Code" thresholds), expect (a dict from condition to
-# present, absent or either) and intermediate (1: dialog 139 is answered).
+# (the cutoffs: rows of fewer cases are deleted, rows of at least that raw
+# consistency coded 1), expect (a dict from condition to present, absent or
+# either) and intermediate (1: dialog 139 is answered).
 proc ::setcalc::client::tableScript {answers} {
     variable dialog
     variable control
@@ -347,7 +361,7 @@ proc ::setcalc::client::tableScript {answers} {
     }
     lappend lines "click $control(run)" "dialog $dialog(editor)" "key $key(deleteAndCode)" \
         "dialog $dialog(deleteAndCode)" "type $control(frequency) [dict get $answers frequency]" \
-        "type $control(consistency) [dict get $answers consistency]" "click $control(run)" \
+        "type $control(consistency) [codingThreshold [dict get $answers consistency]]" "click $control(run)" \
         "click $control(standardAnalyses)"
     if {[dict get $answers intermediate]} {
         lappend lines "dialog $dialog(expectations)"
