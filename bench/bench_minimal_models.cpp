@@ -5,11 +5,24 @@
 // Counters: prime implicants, chart columns, models and their size, and for
 // QMModels the peak resident memory of its runs above what the session held
 // before them (Linux only).
+//
+// Charts researchers bring, each timed as "QMMODELS" alone after one "QM":
+// Fuzzy12x10000 (the coded truth table of 12 fuzzy conditions and 10,000
+// cases), CrispRule16x100000 (A*B + C*~D observed on 100,000 random cases),
+// Random200Rows (200 random rows of 16 conditions, remainders as don't
+// cares) and CyclicBlocks22 (22 independent cycles, 2^22 minimal models).
+// Counters as above, plus proven (1 when the minimum size is proven),
+// lower_bound, stopped (1 at the time limit) and at_least (1 when the count
+// is a lower bound).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <bit>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <numeric>
 #include <random>
@@ -70,7 +83,9 @@ std::string tableSession(unsigned n) {
 
 // Reads the table into a fresh engine and leaves it ready for "QM".
 struct Session {
-    explicit Session(unsigned n) : input(tableSession(n)), reader(input), out(&text), engine(reader, out, diagnostics) {
+    explicit Session(unsigned n) : Session(tableSession(n)) {}
+    explicit Session(const std::string& commands)
+        : input(commands), reader(input), out(&text), engine(reader, out, diagnostics) {
         std::string line;
         while (reader.read(line, 254) == setcalc::LineStatus::Ok) engine.executeClassicCommand(line);
     }
@@ -105,6 +120,12 @@ void countersOf(benchmark::State& state, Session& session) {
     }
     state.counters["models"] = static_cast<double>(models);
     state.counters["model_terms"] = static_cast<double>(terms);
+    const std::string text = session.text.str();
+    state.counters["stopped"] = text.find("\nSearch stopped at the time limit") != std::string::npos ? 1 : 0;
+    state.counters["proven"] = text.find("\nMinimum size: not proven") == std::string::npos ? 1 : 0;
+    state.counters["at_least"] = text.find("\nModels: at least") != std::string::npos ? 1 : 0;
+    const std::size_t bound = text.find("no cover has fewer than ");
+    if (bound != std::string::npos) state.counters["lower_bound"] = std::stod(text.substr(bound + 24));
 }
 
 // The process's resident memory ("VmRSS") or its peak ("VmHWM") in MiB, or -1.
@@ -144,6 +165,147 @@ void QMAndModels(benchmark::State& state) {
 
 BENCHMARK(QMModels)->Arg(16)->Arg(18)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(QMAndModels)->Arg(16)->Arg(18)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// ---- Charts researchers bring.
+
+// "READTK" rows of `n` conditions "C0".."Cn-1" from configurations and codes.
+std::string readRows(unsigned n, const std::vector<std::pair<std::uint32_t, char>>& rows, const std::string& matrices) {
+    std::ostringstream session;
+    session << "TTABLE\nDV Y\nIV";
+    for (unsigned i = 0; i < n; ++i) session << " C" << i;
+    session << "\nREADTK\n";
+    for (const auto& [c, code] : rows) {
+        for (unsigned i = 0; i < n; ++i) session << (((c >> i) & 1u) != 0 ? "1," : "0,");
+        session << code << '\n';
+    }
+    session << "LGXENDOFDATA\nSUMMARY\nMINIMIZE\n" << matrices;
+    return session.str();
+}
+
+// 12 conditions, 10,000 cases: memberships uniform in [0, 1] and the outcome
+// max(min(C0, C1), min(C2, 1 - C3)) plus uniform noise in [-0.15, 0.15],
+// clipped, all rounded to two decimals. A configuration with a case (all
+// memberships off 0.5, the case in it above) is coded 1 when its raw
+// consistency, the sum over all cases of min(membership, outcome) over the sum
+// of memberships, is above 0.8, else 0; the rest are remainders, left out as
+// for the complex solution.
+std::string fuzzySession() {
+    constexpr unsigned n = 12;
+    constexpr unsigned cases = 10000;
+    std::mt19937_64 rng(12);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_real_distribution<double> noise(-0.15, 0.15);
+    const auto round2 = [](double v) { return std::round(v * 100.0) / 100.0; };
+    std::vector<std::array<double, n>> member(cases);
+    std::vector<double> outcome(cases);
+    for (unsigned k = 0; k < cases; ++k) {
+        for (double& m : member[k]) m = round2(unit(rng));
+        const auto& m = member[k];
+        const double y = std::max(std::min(m[0], m[1]), std::min(m[2], 1.0 - m[3])) + noise(rng);
+        outcome[k] = round2(std::clamp(y, 0.0, 1.0));
+    }
+    std::vector<double> agree(1u << n, 0.0);
+    std::vector<double> total(1u << n, 0.0);
+    std::vector<unsigned> inRow(1u << n, 0);
+    for (unsigned k = 0; k < cases; ++k) {
+        std::uint32_t row = 0;
+        bool placed = true;
+        for (unsigned i = 0; i < n; ++i) {
+            placed = placed && member[k][i] != 0.5;
+            row |= (member[k][i] > 0.5 ? 1u : 0u) << i;
+        }
+        if (placed) ++inRow[row];
+        for (std::uint32_t r = 0; r < (1u << n); ++r) {
+            double m = 1.0;
+            for (unsigned i = 0; i < n && m > 0.0; ++i) m = std::min(m, ((r >> i) & 1u) != 0 ? member[k][i] : 1.0 - member[k][i]);
+            agree[r] += std::min(m, outcome[k]);
+            total[r] += m;
+        }
+    }
+    std::vector<std::pair<std::uint32_t, char>> rows;
+    for (std::uint32_t r = 0; r < (1u << n); ++r)
+        if (inRow[r] > 0) rows.push_back({r, agree[r] / total[r] > 0.8 ? '1' : '0'});
+    return readRows(n, rows, "1MAT 1\n0MAT 0\n");
+}
+
+// 16 conditions, 100,000 random cases, outcome A*B + C*~D (A = C0 ...), each
+// configuration observed once or more coded by the rule; complex solution.
+std::string crispRuleSession() {
+    constexpr unsigned n = 16;
+    std::mt19937_64 rng(16);
+    std::vector<char> seen(1u << n, 0);
+    for (unsigned k = 0; k < 100000; ++k) seen[rng() & 0xFFFFu] = 1;
+    std::vector<std::pair<std::uint32_t, char>> rows;
+    for (std::uint32_t c = 0; c < (1u << n); ++c) {
+        if (seen[c] == 0) continue;
+        const bool a = (c & 1u) != 0, b = (c & 2u) != 0, cc = (c & 4u) != 0, d = (c & 8u) != 0;
+        rows.push_back({c, (a && b) || (cc && !d) ? '1' : '0'});
+    }
+    return readRows(n, rows, "1MAT 1\n0MAT 0\n");
+}
+
+// 200 distinct random configurations of 16 conditions with random outcomes;
+// remainders as don't cares.
+std::string randomRowsSession() {
+    constexpr unsigned n = 16;
+    std::mt19937_64 rng(200);
+    std::vector<char> seen(1u << n, 0);
+    std::vector<std::uint32_t> configurations;
+    while (configurations.size() < 200) {
+        const auto c = static_cast<std::uint32_t>(rng() & 0xFFFFu);
+        if (seen[c] != 0) continue;
+        seen[c] = 1;
+        configurations.push_back(c);
+    }
+    std::sort(configurations.begin(), configurations.end());
+    std::vector<std::pair<std::uint32_t, char>> rows;
+    for (std::uint32_t c : configurations) rows.push_back({c, ((rng() >> 7) & 1u) != 0 ? '1' : '0'});
+    return readRows(n, rows, "1MAT 1\n0MAT 0\n-MAT L\n");
+}
+
+// 16 conditions X1..X16: for each of the first 22 13-bit codes of even
+// parity, the rows X1X2X3 = 001, 010, 011, 100, 101, 110 followed by the
+// code's bits, outcome 1. Each block is a cycle of six rows with two covers
+// of three, independent of the others.
+std::string cyclicBlocksSession() {
+    std::ostringstream session;
+    session << "TTABLE\nDV Y\nIV";
+    for (unsigned i = 1; i <= 16; ++i) session << " X" << i;
+    session << "\nREADTK\n";
+    unsigned blocks = 0;
+    for (std::uint32_t code = 0; blocks < 22; ++code) {
+        if ((std::popcount(code) & 1) != 0) continue;
+        ++blocks;
+        for (std::uint32_t lead = 1; lead <= 6; ++lead) {
+            for (int bit = 2; bit >= 0; --bit) session << (((lead >> bit) & 1u) != 0 ? "1," : "0,");
+            for (int bit = 12; bit >= 0; --bit) session << (((code >> bit) & 1u) != 0 ? "1," : "0,");
+            session << "1\n";
+        }
+    }
+    session << "LGXENDOFDATA\nSUMMARY\nMINIMIZE\n1MAT 1\n";
+    return session.str();
+}
+
+// Times `command` after one "QM" of the session.
+void researchChart(benchmark::State& state, const std::string& commands, const std::string& command) {
+    Session session(commands);
+    session.engine.executeClassicCommand("QM");
+    for (auto _ : state) {
+        session.text.str(std::string());
+        session.engine.executeClassicCommand(command);
+    }
+    countersOf(state, session);
+}
+
+void Fuzzy12x10000(benchmark::State& state) { researchChart(state, fuzzySession(), "QMMODELS 101 10"); }
+void CrispRule16x100000(benchmark::State& state) { researchChart(state, crispRuleSession(), "QMMODELS 101 10"); }
+void Random200Rows(benchmark::State& state) { researchChart(state, randomRowsSession(), "QMMODELS 101"); }
+void CyclicBlocks22(benchmark::State& state) { researchChart(state, cyclicBlocksSession(), "QMMODELS"); }
+
+BENCHMARK(Fuzzy12x10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrispRule16x100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Random200Rows)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CyclicBlocks22)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

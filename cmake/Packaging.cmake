@@ -31,9 +31,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The libraries setcalc and Inkwell link come from dpkg-shlibdeps;
-# setcalc-analyse and setcalc-desktop are Tcl programs, the second a Tk one
-# (it uses ttk, no other Tk extension).
+# The libraries setcalc and Inkwell link (CBC's among them) come from
+# dpkg-shlibdeps; setcalc-analyse and setcalc-desktop are Tcl programs, the
+# second a Tk one (it uses ttk, no other Tk extension).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tcl (>= 8.6), tk (>= 8.6)")
 set(CPACK_STRIP_FILES ON)

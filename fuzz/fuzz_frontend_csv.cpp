@@ -7,8 +7,8 @@
 // file. A command line and data the front end accepts are then analysed in
 // the steps of its main part, by the setcalc built beside this target
 // (whatever --setcalc says), with every option's report, and written to
-// --output (in the scratch folder: slashes in its name become
-// underscores). Any Tcl error other than the script's own exits is a
+// --output and --write-data (in the scratch folder: slashes in their names
+// become underscores). Any Tcl error other than the script's own exits is a
 // finding: the user would see a stack trace instead of one line; so is a
 // sanitizer report of setcalc.
 #include <tcl.h>
@@ -53,7 +53,9 @@ const char kRun[] =
     "set options [parseCommandLine $argv]\n"
     "dict set options setcalc $fuzzSetcalc\n"
     "dict set options output [string map {/ _} [dict get $options output]]\n"
+    "dict set options writeData [string map {/ _} [dict get $options writeData]]\n"
     "if {[dict get $options output] ne {}} {outputTarget [dict get $options output]}\n"
+    "if {[dict get $options writeData] ne {}} {outputTarget [dict get $options writeData]}\n"
     "set report [analyse $options]\n"
     "set text [[dict get $options report]Report $options $report]\n"
     "cleanUp\n"

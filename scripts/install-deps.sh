@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev tcl)
+# The minimal models' integer program (COIN-OR CBC, with pkg-config to find it).
+packages+=(coinor-libcbc-dev pkg-config)
 # setcalc-analyse tests, the Debian package, the man pages
 packages+=(tcllib dpkg-dev file man-db)
 # Inkwell: Tcl/Tk stub libraries, Cairo, Pango, CUPS; its tests need a virtual

@@ -11,7 +11,12 @@ namespace eval ::setcalc::client {
         -outcome "" -conditions {} -cases-column "" -type "" -freq 1 -consistency 0.8
         -expect {} -necessity 0 -subsuper 0 -coincidence 0 -setcalc "" -caller ""
         -models-time 30 -model-limit 100 -timeout 600000 -progress ""
+        -calibrate {} -anchor-degree 0.95 -write-data "" -pri 0
+        -robustness 0 -robustness-consistency {} -robustness-freq {1 3}
+        -assumptions 0 -exclude-contradictory 0
     }
+    # The most grid points a robustness test runs.
+    variable gridLimit 1000
     # How long past the time bound of the minimal models a reply is waited
     # for before the engine is ended: the engine stops its search at the
     # bound and needs a moment to write what it found.
@@ -60,13 +65,21 @@ proc ::setcalc::client::AnalysisOptions {arguments} {
         UsageError -models-time "-models-time takes a number of seconds (0 for no bound), not \"$time\""
     }
     set limit [dict get $options -model-limit]
-    if {![string is digit -strict $limit] || [string length $limit] > 6 || $limit < 1} {
-        UsageError -model-limit "-model-limit takes a whole number from 1 to 999999, not \"$limit\""
+    if {![string is digit -strict $limit] || [string length [string trimleft $limit 0]] > 6} {
+        UsageError -model-limit "-model-limit takes a whole number from 0 (all) to 999999, not \"$limit\""
     }
+    dict set options -model-limit [scan $limit %d]
+    set pri [dict get $options -pri]
+    if {![regexp $numberPattern $pri] || [decimal $pri] < 0 || [decimal $pri] > 1} {
+        UsageError -pri "-pri takes a number from 0 to 1, not \"$pri\""
+    }
+    dict set options -pri [expr {[decimal $pri]}]
+    dict set options -anchor-degree [CheckAnchorDegree [dict get $options -anchor-degree]]
+    dict set options -calibrate [lmap spec [dict get $options -calibrate] {CheckCalibration $spec}]
     if {![string is integer -strict [dict get $options -timeout]] || [dict get $options -timeout] < 0} {
         UsageError -timeout "-timeout takes a whole number of milliseconds (0 for none), not \"[dict get $options -timeout]\""
     }
-    foreach flag {-necessity -subsuper -coincidence} {
+    foreach flag {-necessity -subsuper -coincidence -robustness -assumptions -exclude-contradictory} {
         if {![string is boolean -strict [dict get $options $flag]]} {
             UsageError $flag "$flag takes a boolean, not \"[dict get $options $flag]\""
         }
@@ -74,7 +87,11 @@ proc ::setcalc::client::AnalysisOptions {arguments} {
     if {[llength [dict get $options -expect]] % 2} {
         UsageError -expect "-expect takes condition names and 1, 0 or -, pairwise"
     }
-    return $options
+    # Excluding the contradictory assumptions needs them found.
+    if {[dict get $options -exclude-contradictory]} {
+        dict set options -assumptions 1
+    }
+    return [GridOptions $options]
 }
 
 # The directional expectations (-expect, a dict from a condition as given to
@@ -301,6 +318,10 @@ proc ::setcalc::client::Replay {sessionVar} {
 
 proc ::setcalc::client::Tell {sessionVar kind text} {
     upvar 1 $sessionVar session
+    # The steps of a grid point are not told one by one.
+    if {[dict exists $session quiet] && [dict get $session quiet]} {
+        return
+    }
     set callback [dict get $session options -progress]
     if {$callback ne ""} {
         uplevel #0 [list {*}$callback $kind $text]
@@ -309,7 +330,8 @@ proc ::setcalc::client::Tell {sessionVar kind text} {
 
 # Minimises `rows` with `matrices` and finds the chart's minimal models;
 # returns a dict: terms, error (classicSolution) and models (minimalModels,
-# with capped: 1 when there were more than -model-limit).
+# with capped: 1 when there were more than -model-limit, and total as
+# modelsTotal gives it).
 proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     upvar 1 $sessionVar session
     variable marker
@@ -319,7 +341,7 @@ proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     set reply [lindex [Step session [minimiseLines $k $rows $matrices] [list [list $marker(showResults)]]] 0]
     set result [withEngine $engine {classicSolution [dict get $reply lines]}]
     if {[dict get $result error] ne ""} {
-        dict set result models [dict create models {} notes {} stopped 0 capped 0]
+        dict set result models [dict create models {} notes {} stopped 0 capped 0 total {total 0 atLeast 0}]
         return $result
     }
     Tell session step "finding the minimal models"
@@ -328,10 +350,12 @@ proc ::setcalc::client::Minimise {sessionVar rows matrices} {
 }
 
 # "QMMODELS" on the result just minimised, one model more than the limit
-# asked for, to tell when there are more than are shown. With a time bound
-# the engine stops its search there and writes what it found; if no reply
-# comes soon after (an engine without the bound, or one that stalls), it is
-# ended and started again, and no model is known.
+# asked for (all with -model-limit 0), to tell when there are more than are
+# shown; how many there are in all is read from what the engine says on
+# standard error meanwhile (modelsTotal). With a time bound the engine
+# stops its search there and writes what it found; if no reply comes soon
+# after (an engine without the bound, or one that stalls), it is ended and
+# started again, and no model is known.
 proc ::setcalc::client::MinimalModels {sessionVar} {
     upvar 1 $sessionVar session
     variable command
@@ -341,12 +365,14 @@ proc ::setcalc::client::MinimalModels {sessionVar} {
     set options [dict get $session options]
     set limit [dict get $options -model-limit]
     set time [dict get $options -models-time]
-    set request "$command(minimalModels) [expr {$limit + 1}]"
+    set asked [expr {$limit == 0 ? 0 : $limit + 1}]
+    set request "$command(minimalModels) $asked"
     set timeout [dict get $options -timeout]
     if {$time > 0} {
         append request " $time"
         set timeout [expr {int($time * 1000 + $modelsGraceMs + $time * 250)}]
     }
+    set mark [errorMark $engine]
     send $engine [list $request]
     if {[catch {readUntil $engine [list $marker(showResults)] -timeout $timeout} reply failure]} {
         if {$time == 0 || [lrange [dict get $failure -errorcode] 0 2] ne {SETCALC ENGINE TIMEOUT}} {
@@ -354,11 +380,18 @@ proc ::setcalc::client::MinimalModels {sessionVar} {
         }
         Replay session
         return [dict create models {} notes [list "No reply came within $time s; setcalc was ended and started again."] \
-                    stopped 1 capped 0]
+                    stopped 1 capped 0 total {total 0 atLeast 1}]
     }
     set models [withEngine $engine {minimalModels [dict get $reply lines]}]
+    set listed [llength [dict get $models models]]
+    set total [modelsTotal [errorsSince $engine $mark] $listed]
+    # A search stopped early knows only the models it found.
+    if {[dict get $models stopped]} {
+        dict set total atLeast 1
+    }
+    dict set models total $total
     dict set models capped 0
-    if {[llength [dict get $models models]] > $limit} {
+    if {$limit > 0 && $listed > $limit} {
         dict set models models [lrange [dict get $models models] 0 $limit-1]
         dict set models capped 1
     }
@@ -391,10 +424,12 @@ proc ::setcalc::client::Solve {sessionVar kind minimised} {
         set report [withEngine $engine {solutionReport $data [dict get $reply lines] $modelTerms}]
         lappend measured [dict create name M[incr number] \
                               terms [withEngine $engine {lmap term $model {userTerm $data $term}}] \
+                              engineTerms $model \
                               coverage [dict get $report coverage] consistency [dict get $report consistency]]
     }
     dict set solution models $measured
     dict set solution modelsCapped [dict get $models capped]
+    dict set solution modelsTotal [dict get $models total]
     if {[dict get $models stopped]} {
         dict set solution modelsStopped [dict get $models notes]
     }
@@ -403,12 +438,56 @@ proc ::setcalc::client::Solve {sessionVar kind minimised} {
 
 proc ::setcalc::client::NoSolution {note} {
     return [dict create frequencyCutoff "" consistencyCutoff "" assumptions {} \
-                terms {} coverage "" consistency "" models {} modelsCapped 0 note $note]
+                terms {} coverage "" consistency "" models {} modelsCapped 0 \
+                modelsTotal {total 0 atLeast 0} note $note]
+}
+
+# Whether a consistency as the engine printed it is a number of at least
+# `least`.
+proc ::setcalc::client::AtLeast {text least} {
+    variable numberPattern
+    return [expr {[regexp $numberPattern $text] && [decimal $text] >= $least}]
+}
+
+# The rows of the truth table (truthTableRows) with the PRI rule applied:
+# a row coded 1 whose PRI consistency is not at least `pri` is coded 0
+# (`pri` 0: no rule). Each row gains lowPri: 1 when it stays coded 1 with
+# a PRI consistency below 0.5 (it is a subset of the negated outcome
+# nearly as much). Returns {rows recoded}.
+proc ::setcalc::client::PriRule {rows pri} {
+    set recoded 0
+    set result {}
+    foreach row $rows {
+        if {[dict get $row outcome] eq "1" && $pri > 0 && ![AtLeast [dict get $row pri] $pri]} {
+            dict set row outcome 0
+            incr recoded
+        }
+        dict set row lowPri [expr {[dict get $row outcome] eq "1" && [AtLeast [dict get $row pri] 0]
+                                   && ![AtLeast [dict get $row pri] 0.5]}]
+        lappend result $row
+    }
+    return [list $result $recoded]
+}
+
+# The consistency cutoff as the engine's editor works it out, for rows the
+# PRI rule coded again: the lowest raw consistency coded 1, at most 1.
+proc ::setcalc::client::ConsistencyCutoff {rows} {
+    set lowest 1.0
+    foreach row $rows {
+        if {[dict get $row outcome] eq "1" && [AtLeast [dict get $row raw] 0]} {
+            set lowest [expr {min($lowest, [decimal [dict get $row raw]])}]
+        }
+    }
+    return [format %.6f $lowest]
 }
 
 # Runs the analysis in the session; returns the results: truthTable (rows
-# of truthTableRows), complex, parsimonious and intermediate (Solve), and
-# necessity, subsuper and coincidence when asked for.
+# of truthTableRows with lowPri, see PriRule), complex, parsimonious and
+# intermediate (Solve), and necessity, subsuper and coincidence when asked
+# for. The session's exclude (a list of the engine's condition bits) names
+# remainders coded 0 for the minimisation. The classic engine's tables
+# are emptied first, so that each analysis in a session starts as the
+# first does.
 proc ::setcalc::client::RunAnalysis {sessionVar} {
     upvar 1 $sessionVar session
     variable command
@@ -421,6 +500,7 @@ proc ::setcalc::client::RunAnalysis {sessionVar} {
     set engine [dict get $session engine]
     set k [llength [dict get $data conditions]]
 
+    Step session [list $command(clearAll)] {}
     Tell session step "building the truth table"
     set replies [Step session [concat [list "$command(truthTable) [dict get $data type]"] [dataBlock $data] [labelBlock $data]] \
                      [list [list $marker(endOfData) $marker(canceled)] [list $marker(standard) $marker(continue)]]]
@@ -428,8 +508,14 @@ proc ::setcalc::client::RunAnalysis {sessionVar} {
         EngineError $engine DIALOG "setcalc cancelled the truth table"
     }
     set rows [withEngine $engine {truthTableRows $data [dict get [lindex $replies 0] lines]}]
+    lassign [PriRule $rows [dict get $options -pri]] rows recoded
     set results [dict create truthTable $rows]
     set coded [lmap row $rows {concat [dict get $row engineBits] [dict get $row outcome]}]
+    if {[dict exists $session exclude]} {
+        foreach bits [dict get $session exclude] {
+            lappend coded [concat $bits 0]
+        }
+    }
     set positive [lsearch -all -exact [lmap row $rows {dict get $row outcome}] 1]
     Step session [list $command(frontEndMode) $command(tableWording)] {}
     if {[llength $positive] == 0} {
@@ -458,6 +544,14 @@ proc ::setcalc::client::RunAnalysis {sessionVar} {
     } else {
         dict set results intermediate [Solve session $solutionKind(intermediate) \
                                            [Minimise session $intermediateRows [list [list $command(oneMatrix) $codeClass(one)] [list $command(zeroMatrix) $codeClass(zero)]]]]
+    }
+    # The engine's editor worked the cutoff out before the PRI rule.
+    if {$recoded > 0} {
+        foreach kind {complex parsimonious intermediate} {
+            if {[dict get $results $kind consistencyCutoff] ne ""} {
+                dict set results $kind consistencyCutoff [ConsistencyCutoff $rows]
+            }
+        }
     }
 
     # Each analysis asked for: its option, its key in the results, its
@@ -551,7 +645,8 @@ proc ::setcalc::client::ReportContent {data results} {
     set table [lmap row [dict get $results truthTable] {
         dict create config [dict get $row config] n [dict get $row n] \
             raw_consistency [Number [dict get $row raw]] pri [Number [dict get $row pri]] \
-            sym [Number [dict get $row sym]] outcome [Number [dict get $row outcome]]
+            sym [Number [dict get $row sym]] outcome [Number [dict get $row outcome]] \
+            low_pri [dict get $row lowPri]
     }]
     set solutions [dict create]
     foreach kind {complex parsimonious intermediate} {
@@ -588,6 +683,9 @@ proc ::setcalc::client::ReportContent {data results} {
             dict set item models_stopped [join [dict get $solution modelsStopped] " "]
         }
         dict set item models_capped [dict get $solution modelsCapped]
+        set total [dict get $solution modelsTotal]
+        dict set item models_total [expr {[dict get $total atLeast] ? [dict create at_least [dict get $total total]]
+                                          : [dict get $total total]}]
         dict set solutions $kind $item
     }
     set report [dict create data [dict get $data path] type [dict get $data type] outcome $outcome \
@@ -615,50 +713,159 @@ proc ::setcalc::client::ReportContent {data results} {
 
 # Analyses the data file at `path`; returns the content of the JSON report
 # of setcalc-analyse as a dict (see setcalc-analyse(1)): data, type, outcome,
-# conditions, cases, cases_analysed, truth_table (each row a dict: config,
-# n, raw_consistency, pri, sym, outcome), solutions (complex, parsimonious,
-# intermediate: formula, terms, each a dict with term, raw_coverage,
-# unique_coverage, consistency, cases and group for a term among
-# alternatives; models, each a dict with name, terms, coverage,
-# consistency; coverage, consistency, frequency_cutoff,
-# consistency_cutoff; assumptions for the intermediate one; note where
-# there is no solution; models_stopped where the search for minimal
-# models stopped before it was done, saying why), and necessity,
-# subsuper and coincidence when asked for. Numbers stand as the engine
-# printed them; one that is not a number (null in JSON) is empty. Beyond
-# the JSON: each term's memberships ({case membership outcome} for the
-# cases it lists) and each solution's models_capped (1: more models than
-# -model-limit, the first shown).
+# conditions, cases, cases_analysed, pri_cutoff (with -pri above 0),
+# truth_table (each row a dict: config, n, raw_consistency, pri, sym,
+# outcome, low_pri),
+# solutions (complex, parsimonious, intermediate: formula, terms, each a
+# dict with term, raw_coverage, unique_coverage, consistency, cases and
+# group for a term among alternatives; models, each a dict with name,
+# terms, coverage, consistency; models_total, a number or a dict with
+# at_least; coverage, consistency, frequency_cutoff, consistency_cutoff;
+# assumptions for the intermediate one; note where there is no solution;
+# models_stopped where the search for minimal models stopped before it
+# was done, saying why), calibration (when asked for: per column
+# analysed, see CalibrationReport), assumptions (with -assumptions: see
+# Assumptions), robustness (with -robustness: see RobustnessReport), and
+# necessity, subsuper and coincidence when asked for. Numbers stand as the
+# engine printed them; one that is not a number (null in JSON) is empty.
+# Beyond the JSON: each term's memberships ({case membership outcome} for
+# the cases it lists), each solution's models_capped (1: more models than
+# -model-limit, the first shown), robustness unchanged (the count of grid
+# points behind unchanged_share) and notes (when there are any: lines to
+# show the user, as for a 99 in a calibrated column).
 #
 # Options (defaults in analysisDefaults): -outcome NAME (~NAME: its
 # negation), -conditions {A B ~C}, -cases-column NAME, -type crisp|fuzzy,
-# -freq N, -consistency C, -expect {A 1 B 0 C -}, -necessity BOOL,
-# -subsuper BOOL, -coincidence BOOL, -setcalc PATH, -caller PATH (setcalc
-# is looked for beside it), -models-time SECONDS (the bound of each search
-# for minimal models, 0 none), -model-limit N, -timeout MS (how long a
-# reply may stay silent), -progress CMD (called with "step TEXT" as each
-# step starts and "engine LINE" for the engine's progress).
+# -calibrate {SPEC ...} (calibrationSpec's dicts), -anchor-degree D,
+# -freq N, -consistency C, -pri P (a row coded 1 needs PRI consistency at
+# least P; 0 no rule), -expect {A 1 B 0 C -}, -necessity BOOL,
+# -subsuper BOOL, -coincidence BOOL, -assumptions BOOL (also the negated
+# outcome, the contradictory simplifying assumptions, the easy and
+# difficult counterfactuals), -exclude-contradictory BOOL (then analysed
+# again with those coded 0; implies -assumptions), -robustness BOOL,
+# -robustness-consistency {FROM TO STEP}, -robustness-freq {FROM TO},
+# -write-data PATH (the data as analysed, dataText, written all or
+# nothing), -setcalc PATH, -caller PATH (setcalc is looked for beside
+# it), -models-time SECONDS (the bound of each search for minimal models,
+# 0 none), -model-limit N (0 all), -timeout MS (how long a reply may stay
+# silent), -progress CMD (called with "step TEXT" as each step starts and
+# "engine LINE" for the engine's progress).
+#
+# One setcalc runs the analysis reported, the negated outcome's and the
+# one without the contradictory assumptions; another runs every grid
+# point's; each analysis from its own data block with the classic engine's
+# tables emptied, as a single run makes it.
 #
 # Errors: {SETCALC USAGE OPTION} for a bad option, {SETCALC DATA} for bad
-# data, {SETCALC ENGINE KIND LINES} when setcalc fails (see EngineError).
-# The engine is ended on every path out.
+# data, {SETCALC ENGINE KIND LINES} when setcalc fails (see EngineError),
+# {SETCALC WRITE} for a data file not written. The engine is ended on
+# every path out.
 proc ::setcalc::client::analyse {path args} {
     set options [AnalysisOptions $args]
     set data [readData $path [dict create outcome [dict get $options -outcome] \
                                   conditions [dict get $options -conditions] \
-                                  casesColumn [dict get $options -cases-column] type [dict get $options -type]]]
+                                  casesColumn [dict get $options -cases-column] type [dict get $options -type] \
+                                  calibrate [dict get $options -calibrate] degree [dict get $options -anchor-degree]]]
+    if {[dict get $options -write-data] ne ""} {
+        writeTarget [dict get $options -write-data]
+    }
     set expect [expectationCodes [dict get $options -expect] $data]
     set k [llength [dict get $data conditions]]
     if {[dict get $options -coincidence] && $k > 15} {
         Refuse "--coincidence takes the outcome and at most 15 conditions; there are $k (choose with --conditions)"
     }
+    set chosen [list [dict get $options -consistency] [dict get $options -freq]]
+    set analysed [lindex [RunPlan $options $data $expect [list $chosen] 1 [dict get $options -assumptions]] 0]
+    set grid {}
+    set partialGrid 0
+    if {[dict get $options -robustness]} {
+        # A frequency cutoff above every configuration's count of cases
+        # leaves no truth table, which setcalc refuses: such points have no
+        # solution. The counts are the engine's, at the cutoffs chosen:
+        # each row kept there has at least the cases asked for.
+        set most 0
+        foreach row [dict get $analysed results truthTable] {
+            set most [expr {max($most, [dict get $row n])}]
+        }
+        set points [GridPoints $options]
+        set runnable {}
+        foreach point $points {
+            if {[lindex $point 1] <= max($most, [dict get $options -freq])} {
+                lappend runnable $point
+            }
+        }
+        set outcomes [RunPlan $options $data $expect $runnable 0 [dict get $options -exclude-contradictory]]
+        set none [NoSolution "no configuration has as many cases as the frequency cutoff"]
+        foreach point $points {
+            set i [lsearch -exact $runnable $point]
+            if {$i < 0} {
+                set results [dict create truthTable {} complex $none parsimonious $none intermediate $none]
+            } else {
+                set results [dict get [lindex $outcomes $i] results]
+            }
+            if {[PartialModels $results {parsimonious intermediate}]} {
+                set partialGrid 1
+            }
+            lappend grid [list $point $results]
+        }
+    }
+    set results [dict get $analysed results]
+    set report [ReportContent $data $results]
+    if {[dict get $options -pri] > 0} {
+        dict set report pri_cutoff [dict get $options -pri]
+    }
+    if {[dict size [dict get $data calibration]] > 0} {
+        dict set report calibration [dict get $data calibration]
+    }
+    set notes [dict get $data notes]
+    if {[dict get $options -assumptions]} {
+        dict set report assumptions [dict get $analysed assumptions]
+        if {[dict get $analysed partial]} {
+            lappend notes "the simplifying assumptions rest on the minimal models listed, and a solution has more (--max-models 0 lists all)"
+        }
+    }
+    if {[dict get $options -robustness]} {
+        dict set report robustness [RobustnessReport $data $options $results $grid]
+        if {$partialGrid} {
+            lappend notes "the robustness test compares the minimal models listed, and a solution on the grid has more (--max-models 0 lists all)"
+        }
+    }
+    if {$notes ne {}} {
+        dict set report notes $notes
+    }
+    if {[dict get $options -write-data] ne ""} {
+        writeData $data [dict get $options -write-data]
+    }
+    return $report
+}
+
+# Analyses `points` (each {consistency freq}) in one setcalc, one after
+# the other, each in the rounds of PointRounds (`relations` and `study` as
+# it takes them; the dialogs of every round answered from one script);
+# returns what RunPoint returns for each. With more than one point, each
+# starts with a line of progress and its own steps are not told.
+proc ::setcalc::client::RunPlan {options data expect points relations study} {
+    if {$points eq {}} {
+        return {}
+    }
+    set plan [lmap point $points {PointRounds $options $point $relations $study}]
     set progress [dict get $options -progress]
     set engine [start -setcalc [dict get $options -setcalc] -caller [dict get $options -caller] \
-                    -script [dialogScript $options $data $expect] -timeout [dict get $options -timeout] \
+                    -script [PlanScript $options $data $expect $plan] -timeout [dict get $options -timeout] \
                     -progress [expr {$progress eq "" ? "" : [list {*}$progress engine]}]]
-    set session [dict create engine $engine data $data options $options log {}]
+    set session [dict create engine $engine data $data options $options log {} quiet 0]
     try {
-        set results [RunAnalysis session]
+        set outcomes {}
+        set n 0
+        foreach point $points rounds $plan {
+            if {[llength $points] > 1} {
+                dict set session quiet 0
+                Tell session step "robustness: grid point [incr n] of [llength $points] (consistency [lindex $point 0], frequency [lindex $point 1])"
+                dict set session quiet 1
+            }
+            lappend outcomes [RunPoint session $rounds]
+        }
+        dict set session quiet 0
         # A dialog script not used to its end, or another failure setcalc
         # reports only at its end, shows in its exit status.
         set tail [errors $engine 20]
@@ -670,5 +877,22 @@ proc ::setcalc::client::analyse {path args} {
     } finally {
         release $engine
     }
-    return [ReportContent $data $results]
+    return $outcomes
+}
+
+# The robustness of the analysis of the data file at `path` (analyse with
+# -robustness 1 and `args`, its other options): the report's robustness,
+# a dict with grid, solutions, core and unchanged_share (see
+# RobustnessReport). For a front end's robustness command.
+proc ::setcalc::client::robustness {path args} {
+    return [dict get [analyse $path {*}$args -robustness 1] robustness]
+}
+
+# The simplifying assumptions of the analysis of the data file at `path`
+# (analyse with -assumptions 1 and `args`): a dict with contradictory,
+# easy, difficult (configuration texts, a 0 or 1 per condition as given)
+# and excluded (1 with -exclude-contradictory). For a front end's
+# assumptions command.
+proc ::setcalc::client::assumptions {path args} {
+    return [dict get [analyse $path {*}$args -assumptions 1] assumptions]
 }

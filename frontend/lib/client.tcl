@@ -1,8 +1,10 @@
 # setcalc::client: the Tcl client of setcalc, which front ends share. It
 # starts setcalc, sends it its commands, data and label blocks, waits for
 # each reply's marker with a timeout and reads the replies back into Tcl
-# values; it reads data files; it runs a whole analysis (analyse). The
-# public commands are those in lower case:
+# values; it reads and calibrates data files; it runs a whole analysis
+# (analyse), with the robustness of its solutions over a grid of cutoffs
+# and its contradictory simplifying assumptions. The public commands are
+# those in lower case:
 #
 #   start ?-setcalc PATH? ?-caller PATH? ?-script TEXT? ?-toolkit NAME?
 #         ?-timeout MS? ?-progress CMD? ?-arguments LIST?   -> engine
@@ -11,12 +13,18 @@
 #   stop ENGINE ?GRACE-MS?, cancel ENGINE, restart ENGINE, release ENGINE,
 #   running ENGINE, errors ENGINE ?COUNT?, progress ENGINE, findSetcalc
 #   readCsv PATH -> table; readData PATH OPTIONS -> data; caseName DATA ROW
+#   calibrationSpec TEXT -> spec; calibrate TABLE SPECS ?DEGREE? -> table;
+#   calibratedValue X SPEC DEGREE; dataText DATA, writeData DATA PATH,
+#   writeTarget PATH, writeAtomically PATH TEXT
+#   errorMark ENGINE, errorsSince ENGINE MARK, modelsTotal LINES LISTED
 #   dataBlock, labelBlock, dialogScript, minimiseLines, solutionLines
 #   truthTableRows, classicSolution, classicReport, frames, frameList,
 #   piChart, minimalModels,
 #   solutionReport, intermediateRows, necessityRows, subsuperRows,
 #   coincidenceRows, userTerm, userCase
 #   analyse PATH ?options? -> the JSON report's content as a dict
+#   robustness PATH ?options? -> its robustness; assumptions PATH ?options?
+#   -> its simplifying assumptions
 #   sheets (sheet.tcl): membership, computeVariable, registerComputation,
 #   computations, analysableColumns, sheetDataBlock, sheetLabelBlock,
 #   sheetCaseName, namesCases, writeCsv, writeFileAtomically
@@ -25,8 +33,9 @@
 #   reportSolution, assumedExpectations, termMembership,
 #   solutionMembership, sufficiency, tableScript, testTableLines, testLines
 #
-# Errors carry the code SETCALC USAGE, SETCALC DATA or SETCALC ENGINE
-# (see engine.tcl) and a one-line message.
+# Errors carry the code SETCALC USAGE, SETCALC DATA, SETCALC ENGINE (see
+# engine.tcl) or SETCALC WRITE (a file not written) and a one-line
+# message.
 
 package require Tcl 8.6
 
@@ -36,7 +45,7 @@ namespace eval ::setcalc::client {
 }
 
 apply {{} {
-    foreach file {protocol csv engine replies analysis sheet desktop} {
+    foreach file {protocol csv engine replies analysis calibration study sheet desktop} {
         source -encoding utf-8 [file join $::setcalc::client::library $file.tcl]
     }
 }}

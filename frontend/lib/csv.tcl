@@ -436,16 +436,31 @@ proc ::setcalc::client::readCsv {path} {
 # Reads and checks the data file at `path` for an analysis. `options` is a
 # dict: outcome (a column, ~NAME for its negation), conditions (a list of
 # columns, each may be ~NAME; empty: every other column but the cases
-# column), casesColumn (empty: the first column when it holds text), type
-# (crisp, fuzzy, or empty to tell by the values). Returns a dict: path,
-# header, outcome, outcomeName, outcomeColumn, conditions (each a dict:
-# given, name, column, negated), labelColumn (-1: cases numbered), type,
-# cases, analysed (cases without a missing value in the columns used),
-# engineHeader and engineLines (the engine's data block), records (for
-# caseName). Raises {SETCALC DATA} with one line for bad data.
+# column and the raw columns of calibrated columns added), casesColumn
+# (empty: the first column when it holds text), type (crisp, fuzzy, or
+# empty to tell by the values), calibrate (a list of calibrations as
+# calibrationSpec gives them, applied before anything else is read) and
+# degree (their membership at the outer anchors, default 0.95). Returns a
+# dict: path, header, outcome, outcomeName, outcomeColumn, conditions
+# (each a dict: given, name, column, negated), labelColumn (-1: cases
+# numbered), type, cases, analysed (cases without a missing value in the
+# columns used), engineHeader and engineLines (the engine's data block),
+# records (for caseName and dataText), calibration (CalibrationReport;
+# empty without one) and notes (lines to show the user). Raises {SETCALC
+# DATA} with one line for bad data, {SETCALC USAGE -calibrate} for a
+# calibration that does not fit the file.
 proc ::setcalc::client::readData {path options} {
-    set options [dict merge {outcome "" conditions {} casesColumn "" type ""} $options]
+    variable anchorDegree
+    set options [dict merge [list outcome "" conditions {} casesColumn "" type "" calibrate {} degree $anchorDegree] $options]
     set data [ReadRecords $path]
+    dict set data calibration {}
+    dict set data notes {}
+    set rawColumns {}
+    if {[llength [dict get $options calibrate]] > 0} {
+        set data [CalibrateRecords $data [dict get $options calibrate] [dict get $options degree]]
+        set rawColumns [dict get $data calibratedSources]
+        dict unset data calibratedSources
+    }
     set header [dict get $data header]
     set columnOf [dict create]
     set index 0
@@ -507,7 +522,7 @@ proc ::setcalc::client::readData {path options} {
     } else {
         set index 0
         foreach name $header {
-            if {$index != $outcomeColumn && $index != $labelColumn} {
+            if {$index != $outcomeColumn && $index != $labelColumn && $name ni $rawColumns} {
                 lappend conditions [dict create given $name name $name column $index negated 0]
             }
             incr index

@@ -328,6 +328,40 @@ proc ::setcalc::client::errors {id {count 10}} {
     return [lrange $lines end-[expr {$count - 1}] end]
 }
 
+# Where standard error of engine `id` ends now (for errorsSince).
+proc ::setcalc::client::errorMark {id} {
+    variable Engine
+    if {![info exists Engine($id,errors)] || $Engine($id,errors) eq ""
+        || [catch {chan seek $Engine($id,errors) 0 end; chan tell $Engine($id,errors)} size]} {
+        return 0
+    }
+    return $size
+}
+
+# The lines, not empty, that engine `id` wrote on standard error after
+# `mark` (errorMark), at most the last 64 KiB of them: what one command
+# said there.
+proc ::setcalc::client::errorsSince {id mark} {
+    variable Engine
+    set size [errorMark $id]
+    if {$size <= $mark} {
+        return {}
+    }
+    set from [expr {max($mark, $size - 65536)}]
+    set in $Engine($id,errors)
+    if {[catch {
+        chan seek $in $from
+        set text [read $in]
+    }]} {
+        return {}
+    }
+    set lines [split $text \n]
+    if {$from > $mark} {
+        set lines [lrange $lines 1 end]
+    }
+    return [lsearch -all -inline -not -regexp $lines {^\s*$}]
+}
+
 # The engine's latest progress line (the last it wrote on standard error).
 proc ::setcalc::client::progress {id} {
     return [lindex [errors $id 1] 0]

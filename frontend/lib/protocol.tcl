@@ -32,6 +32,7 @@ namespace eval ::setcalc::client {
         chart           PICHART
         addPrime        ADDPRIME
         printSolution   PRINTCRISPSOL
+        clearAll        CLEARALL
     }
 
     # The first line of the data set block and of the label block (never
@@ -126,6 +127,8 @@ namespace eval ::setcalc::client {
     }
 
     # Patterns of report lines; the parentheses take what the client reads.
+    # modelsTotal is the line "QMMODELS" writes on standard error when more
+    # minimal models exist than it lists (read by modelsTotal).
     variable pattern
     array set pattern {
         classicError        {^\*\*\* ERROR[^:]*: (.*?) \*\*\*$}
@@ -133,6 +136,7 @@ namespace eval ::setcalc::client {
         model               {^M[0-9]+: (.+)$}
         modelsHeading       {^\*\*\* MINIMAL MODELS \*\*\*$}
         modelsStopped       {^Search stopped}
+        modelsTotal         {showing the first ([0-9]+) of (at least )?([0-9]+) minimal models}
         frequencyCutoff     {^frequency cutoff: (\S+)$}
         consistencyCutoff   {^consistency cutoff: (\S+)$}
         assumption          {^(~?)(\S+) \((present|absent)\)$}

@@ -232,6 +232,21 @@ proc ::setcalc::client::minimalModels {lines} {
     return [dict create models $models notes $notes stopped $stopped]
 }
 
+# How many minimal models there are, from the lines "QMMODELS" wrote on
+# standard error while it ran (`lines`) and the count of models it listed
+# (`listed`): a dict with total and atLeast (1 when total is only a lower
+# bound). The engine names the total ("of M", or "of at least M") when it
+# lists fewer models than exist; without that line the list is whole.
+proc ::setcalc::client::modelsTotal {lines listed} {
+    variable pattern
+    foreach text $lines {
+        if {[regexp $pattern(modelsTotal) $text -> shown atLeast total]} {
+            return [dict create total $total atLeast [expr {$atLeast ne ""}]]
+        }
+    }
+    return [dict create total $listed atLeast 0]
+}
+
 # The solution report of "elimtt" (up to DONE) for `terms` (each {text
 # group}) handed back: a dict with frequencyCutoff, consistencyCutoff,
 # assumptions (the user's names), coverage, consistency and terms, each a

@@ -2,11 +2,13 @@
 #include "analysis/solution_measures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <locale>
 #include <sstream>
 #include <vector>
 
+#include "analysis/list_measures.h"
 #include "core/format.h"
 
 namespace setcalc {
@@ -126,9 +128,18 @@ void writeCoverageReport(std::ostream& out, const TermList& list, const DataSet&
     for (std::size_t i = 0; i < letters.size(); ++i) out << "----------  ";
     out << "\n";
 
-    const SolutionMeasures solution = measureSolution(list, data);
+    // All terms at once: measuring each term apart would redo the whole
+    // list for every term's unique coverage.
+    const ListSums sums = listSums(list, data);
+    const float y = data.outcomeSum();
+    const SolutionMeasures solution{sums.coveredOutcome / y, sums.coveredOutcome / sums.membership};
     for (std::size_t t = 0; t < list.size(); ++t) {
-        const TermMeasures measures = measureTerm(list, t, data, solution);
+        TermMeasures measures;
+        measures.rawCoverage = sums.termCoveredOutcome[t] / y;
+        measures.consistency = sums.termCoveredOutcome[t] / sums.termMembership[t];
+        measures.uniqueCoverage = static_cast<double>(solution.coverage) -
+                                  static_cast<double>(sums.restCoveredOutcome[t]) / static_cast<double>(y);
+        measures.combined = combinedScore(measures.consistency, measures.rawCoverage);
         out << padRight(termText(list[t]), width);
         for (std::size_t l = 0; l < letters.size(); ++l) {
             double value = measures.combined;
@@ -156,12 +167,28 @@ void writeCasesReport(std::ostream& out, const TermList& list, const DataSet& da
         std::size_t row;
         float membership;
     };
+    // Crisp data: a term's cases are those of the configurations it covers,
+    // all of membership 1, so the first in row order are the ones shown.
+    const CrispCases crisp(data);
+    std::vector<std::uint32_t> rows;
     out << "\n";
     for (const Term& term : list) {
         std::vector<Member> members;
-        for (std::size_t i = 0; i < n; ++i) {
-            const float x = termMembership(term, data, i);
-            if (x > 0.5f) members.push_back({i, x});
+        rows.clear();
+        const bool counted = crisp.crisp() && crisp.forEachConfiguration(term, [&](std::uint32_t c) {
+            const std::uint32_t* begin = crisp.rowsBegin(c);
+            const std::uint32_t* end = crisp.rowsEnd(c);
+            rows.insert(rows.end(), begin, begin + std::min<std::ptrdiff_t>(end - begin, kMaxCasesPerTerm));
+        });
+        if (counted) {
+            const std::size_t shown = std::min(rows.size(), kMaxCasesPerTerm);
+            std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(shown), rows.end());
+            for (std::size_t j = 0; j < shown; ++j) members.push_back({rows[j], 1.0f});
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const float x = termMembership(term, data, i);
+                if (x > 0.5f) members.push_back({i, x});
+            }
         }
         if (members.empty()) {
             out << "No cases with greater than 0.5 membership in term " << termText(term);

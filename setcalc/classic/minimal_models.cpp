@@ -6,12 +6,27 @@
 // open column makes that other column redundant; and implicants that cover the
 // same remaining columns are interchangeable, so the search runs over classes
 // of them and each cover of classes stands for every choice of members.
-// Implicant dominance would lose tied covers and is not used.
+// Implicant dominance would lose tied covers and is not used, except by the
+// integer program, which only proves the minimum size.
+//
+// What is left falls apart into independent parts (no class spans two): their
+// minimum sizes add, their numbers of covers multiply, and the first models in
+// lexicographic order are merged from each part's first ones. Each part is
+// searched depth first for covers of a rising size; when that runs long the
+// integer program proves the minimum and the search then lists the covers of
+// exactly that size.
 #include "classic/minimal_models.h"
 
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <numeric>
+#include <queue>
+#include <utility>
+#include <iterator>
+#include <set>
+
+#include "classic/cover_program.h"
 
 namespace setcalc::classic {
 
@@ -26,6 +41,16 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
     return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
+// Search nodes a part may take to settle its minimum size before the
+// integer program takes over (a node of a large part weighs more).
+constexpr std::uint64_t kSearchNodesBeforeProgram = std::uint64_t{1} << 18;
+
+// Where a search run ended.
+enum class RunEnd { Complete, OutOfNodes, Stopped };
+
+// Receives each cover found: its classes, `count` of them.
+using CoverSink = std::function<void(const std::uint32_t* classes, std::size_t count)>;
+
 // Depth-first search for every cover of the open columns by exactly `target`
 // classes. Branches on the open column with the fewest classes left, trying
 // them in order and excluding each from its later siblings, so every cover is
@@ -36,11 +61,13 @@ public:
     // `order`: the columns to cover, by increasing number of classes.
     // `classColumns`: the columns of each class, all of them in `order`.
     CoverSearch(std::size_t words, std::vector<std::uint32_t> order, const PackedLists& classColumns,
-                const PackedLists& columnClasses, const ModelsProgressCallback& progress)
+                const PackedLists& columnClasses, std::function<bool()> stopNow,
+                std::function<void(std::uint64_t nodes, std::uint64_t covers, std::size_t target)> progress)
         : words_(words), order_(std::move(order)), classColumns_(classColumns), columnClasses_(columnClasses),
-          progress_(progress), excluded_(classColumns.lists(), 0), marks_(classColumns.lists(), 0),
+          stopNow_(std::move(stopNow)), progress_(std::move(progress)), excluded_(classColumns.lists(), 0), marks_(classColumns.lists(), 0),
           start_(words, 0) {
         const std::size_t classes = classColumns.lists();
+        nodeWeight_ = 1 + (order_.size() + classes) / 512;
         undo_.reserve(classes);
         for (std::uint32_t column : order_) start_[column / 64] |= std::uint64_t{1} << (column % 64);
         // r classes cover at most the columns of the r largest.
@@ -60,24 +87,53 @@ public:
         return bound == kUncoverable ? 0 : bound;
     }
 
-    // Appends to `covers` every cover of exactly `target` classes (each its
-    // classes in branch order); assumes none smaller exists.
-    void run(std::size_t target, std::vector<std::uint32_t>& covers) {
+    // Hands `sink` every cover of exactly `target` classes (in branch
+    // order), assuming none smaller exists, until `*nodesLeft` nodes are
+    // spent (the sink may point it elsewhere) or the stop request comes.
+    RunEnd run(std::size_t target, const CoverSink& sink, std::uint64_t*& nodesLeft) {
         target_ = target;
-        covers_ = &covers;
+        sink_ = &sink;
+        nodesLeft_ = &nodesLeft;
+        end_ = RunEnd::Complete;
+        runCovers_ = 0;
         open_.assign((target + 1) * words_, 0);
         std::copy(start_.begin(), start_.end(), open_.begin());
         chosen_.assign(target, 0);
         visit(0, order_.size());
+        // An early end leaves classes excluded on the way up.
+        std::fill(excluded_.begin(), excluded_.end(), 0);
+        undo_.clear();
+        return end_;
     }
 
     std::uint64_t nodes() const { return nodes_; }
+
+    // Prunes with weights of the columns from a dual solution of the linear
+    // relaxation: any cover S has |S| >= sum of weights + sum over S of each
+    // class's cost (1 less its columns' weights; negative costs counted in
+    // `slack` as 0), so a cover of the target's size spends at most `slack`.
+    void setCosts(std::vector<double> cost, double slack) {
+        cost_ = std::move(cost);
+        slack_ = slack;
+        spent_ = 0.0;
+    }
+
+    // Bytes of work memory a search of this chart needs at most.
+    static std::size_t workBytes(std::size_t columns, std::size_t classes) {
+        const std::size_t words = (columns + 63) / 64;
+        return (columns + 1) * words * 8 + classes * (1 + 4 + 4 + 8 + 4) + columns * 8;
+    }
 
 private:
     static constexpr std::size_t kUncoverable = std::numeric_limits<std::size_t>::max();
     // Class entries the bound looks at per node at most: the columns with
     // the fewest classes come first and bound best, the rest cost most.
     static constexpr std::size_t kBoundBudget = 6000;
+
+    // A class the search may still choose here.
+    bool usable(std::uint32_t q) const {
+        return excluded_[q] == 0 && (cost_.empty() || spent_ + cost_[q] <= slack_ + 1e-6);
+    }
 
     bool isOpen(const std::uint64_t* open, std::uint32_t column) const {
         return ((open[column / 64] >> (column % 64)) & 1u) != 0;
@@ -102,7 +158,7 @@ private:
             std::size_t allowed = 0;
             bool disjoint = true;
             for (const std::uint32_t* q = columnClasses_.begin(column); q != columnClasses_.end(column); ++q) {
-                if (excluded_[*q] != 0) continue;
+                if (!usable(*q)) continue;
                 ++allowed;
                 if (marks_[*q] == stamp_) disjoint = false;
             }
@@ -114,7 +170,7 @@ private:
             if (disjoint) {
                 if (++bound > enough) return bound;
                 for (const std::uint32_t* q = columnClasses_.begin(column); q != columnClasses_.end(column); ++q) {
-                    if (excluded_[*q] == 0) marks_[*q] = stamp_;
+                    if (usable(*q)) marks_[*q] = stamp_;
                 }
             }
         }
@@ -122,15 +178,27 @@ private:
     }
 
     void record(std::uint32_t last) {
-        covers_->insert(covers_->end(), chosen_.begin(), chosen_.end() - 1);
-        covers_->push_back(last);
+        chosen_[target_ - 1] = last;
+        ++runCovers_;
+        (*sink_)(chosen_.data(), target_);
     }
 
-    void tick() {
+    // Counts a node; false when the run must end.
+    bool tick() {
+        if (end_ != RunEnd::Complete) return false;
         ++nodes_;
-        if (progress_ && (nodes_ & 0xFFFF) == 0) {
-            progress_(ModelsProgress{nodes_, covers_->size() / std::max<std::size_t>(target_, 1), target_});
+        if (**nodesLeft_ < nodeWeight_) {
+            **nodesLeft_ = 0;
+            end_ = RunEnd::OutOfNodes;
+            return false;
         }
+        **nodesLeft_ -= nodeWeight_;
+        if ((nodes_ & 0xFFF) == 0 && stopNow_ && stopNow_()) {
+            end_ = RunEnd::Stopped;
+            return false;
+        }
+        if (progress_ && (nodes_ & 0xFFF) == 0) progress_(nodes_, runCovers_, target_);
+        return true;
     }
 
     // How many of the class's columns are open.
@@ -148,8 +216,8 @@ private:
             if (!isOpen(open, column)) continue;
             for (const std::uint32_t* q = columnClasses_.begin(column); q != columnClasses_.end(column); ++q) {
                 if (classColumns_.size(*q) < openCount) break;
-                if (excluded_[*q] != 0) continue;
-                tick();
+                if (!usable(*q)) continue;
+                if (!tick()) return;
                 if (openOf(open, *q) == openCount) record(*q);
             }
             return;
@@ -158,7 +226,7 @@ private:
 
     // `openCount`: the number of columns open at this depth.
     void visit(std::size_t depth, std::size_t openCount) {
-        tick();
+        if (!tick()) return;
         const std::uint64_t* open = open_.data() + depth * words_;
         if (openCount == 0) {
             // A smaller cover would have been found by an earlier, smaller target.
@@ -180,7 +248,7 @@ private:
         const std::size_t undoMark = undo_.size();
         std::uint64_t* next = open_.data() + (depth + 1) * words_;
         for (const std::uint32_t* q = columnClasses_.begin(branchColumn); q != columnClasses_.end(branchColumn); ++q) {
-            if (excluded_[*q] != 0) continue;
+            if (!usable(*q)) continue;
             std::copy(open, open + words_, next);
             std::size_t closed = 0;
             for (const std::uint32_t* c = classColumns_.begin(*q); c != classColumns_.end(*q); ++c) {
@@ -188,7 +256,11 @@ private:
                 next[*c / 64] &= ~(std::uint64_t{1} << (*c % 64));
             }
             chosen_[depth] = *q;
+            const double cost = cost_.empty() ? 0.0 : cost_[*q];
+            spent_ += cost;
             visit(depth + 1, openCount - closed);
+            spent_ -= cost;
+            if (end_ != RunEnd::Complete) break;
             // Later siblings do without this class: their covers with it were met here.
             excluded_[*q] = 1;
             undo_.push_back(*q);
@@ -203,17 +275,26 @@ private:
     std::vector<std::uint32_t> order_;
     const PackedLists& classColumns_;
     const PackedLists& columnClasses_;
-    const ModelsProgressCallback& progress_;
+    std::function<bool()> stopNow_;
+    std::function<void(std::uint64_t, std::uint64_t, std::size_t)> progress_;
     std::vector<std::uint8_t> excluded_;
     std::vector<std::uint32_t> marks_;
     std::uint32_t stamp_ = 0;
     std::vector<std::uint64_t> start_;
     std::vector<std::uint64_t> largestSum_;
     std::vector<std::uint32_t> undo_;
+    std::vector<double> cost_;  // empty: no costs
+    double slack_ = 0.0;
+    double spent_ = 0.0;
     std::vector<std::uint64_t> open_;  // open columns, one row of words per depth
     std::vector<std::uint32_t> chosen_;
+    // What a node takes from the budgets: a node of a large chart costs more.
+    std::uint64_t nodeWeight_ = 1;
     std::size_t target_ = 0;
-    std::vector<std::uint32_t>* covers_ = nullptr;
+    const CoverSink* sink_ = nullptr;
+    std::uint64_t** nodesLeft_ = nullptr;
+    RunEnd end_ = RunEnd::Complete;
+    std::uint64_t runCovers_ = 0;
     std::uint64_t nodes_ = 0;
 };
 
@@ -323,15 +404,395 @@ private:
     bool stopped_ = false;
 };
 
+// One independent part of the chart, numbered locally: its columns 0..n-1
+// and its classes, each with the number of its class in the whole chart.
+struct Part {
+    std::size_t columns = 0;
+    PackedLists classColumns;
+    std::vector<std::uint32_t> wholeClass;
+};
+
+// The parts of the classes `chart` over the columns set in `open`, each
+// part's classes in increasing order of their number.
+std::vector<Part> splitParts(const ImplicantClasses& chart, const std::vector<std::uint64_t>& open) {
+    const std::size_t columns = chart.columns;
+    std::vector<std::uint32_t> parent(columns);
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto root = [&](std::uint32_t c) {
+        while (parent[c] != c) c = parent[c] = parent[parent[c]];
+        return c;
+    };
+    for (std::size_t q = 0; q < chart.count(); ++q) {
+        const std::uint32_t* first = chart.columnsOf.begin(q);
+        for (const std::uint32_t* c = first + 1; c < chart.columnsOf.end(q); ++c) {
+            const std::uint32_t a = root(*first);
+            const std::uint32_t b = root(*c);
+            if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        }
+    }
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> partOf(columns, kNone);
+    std::vector<std::uint32_t> local(columns, 0);
+    std::vector<Part> parts;
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (((open[c / 64] >> (c % 64)) & 1u) == 0) continue;
+        const std::uint32_t r = root(static_cast<std::uint32_t>(c));
+        if (partOf[r] == kNone) {
+            partOf[r] = static_cast<std::uint32_t>(parts.size());
+            parts.emplace_back();
+        }
+        Part& part = parts[partOf[r]];
+        local[c] = static_cast<std::uint32_t>(part.columns++);
+    }
+    for (std::size_t q = 0; q < chart.count(); ++q) {
+        Part& part = parts[partOf[root(*chart.columnsOf.begin(q))]];
+        for (const std::uint32_t* c = chart.columnsOf.begin(q); c != chart.columnsOf.end(q); ++c)
+            part.classColumns.items.push_back(local[*c]);
+        part.classColumns.closeList();
+        part.wholeClass.push_back(static_cast<std::uint32_t>(q));
+    }
+    return parts;
+}
+
+// The classes no other class covers a superset of (lists in increasing
+// order, all distinct): enough for the size of a minimum cover.
+std::vector<std::uint32_t> undominatedClasses(const PackedLists& classColumns, const PackedLists& columnClasses) {
+    std::vector<std::uint32_t> kept;
+    for (std::size_t q = 0; q < classColumns.lists(); ++q) {
+        // A superset covers q's rarest column too.
+        const std::uint32_t* rarest = classColumns.begin(q);
+        for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c)
+            if (columnClasses.size(*c) < columnClasses.size(*rarest)) rarest = c;
+        bool dominated = false;
+        for (const std::uint32_t* p = columnClasses.begin(*rarest); p != columnClasses.end(*rarest) && !dominated; ++p) {
+            if (*p == q || classColumns.size(*p) <= classColumns.size(q)) continue;
+            dominated = std::includes(classColumns.begin(*p), classColumns.end(*p), classColumns.begin(q),
+                                      classColumns.end(q));
+        }
+        if (!dominated) kept.push_back(static_cast<std::uint32_t>(q));
+    }
+    return kept;
+}
+
+// A cover found greedily (the class with the most open columns first, the
+// lowest number on a tie, then every class the others make redundant
+// dropped): a cover, not a minimum one. Gains only fall, so a class whose
+// gain, worked out again, still leads the queue is the one to take.
+std::vector<std::uint32_t> greedyCover(const PackedLists& classColumns, std::size_t columns) {
+    std::vector<std::uint32_t> coveredBy(columns, 0);
+    std::vector<std::uint32_t> cover;
+    const auto gainOf = [&](std::size_t q) {
+        std::size_t gain = 0;
+        for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c)
+            gain += coveredBy[*c] == 0 ? 1 : 0;
+        return gain;
+    };
+    // (gain, -number) as far as known, the largest on top.
+    using Key = std::pair<std::size_t, std::int64_t>;
+    std::priority_queue<Key> queue;
+    for (std::size_t q = 0; q < classColumns.lists(); ++q)
+        queue.push({classColumns.size(q), -static_cast<std::int64_t>(q)});
+    std::size_t open = columns;
+    while (open > 0 && !queue.empty()) {
+        const auto q = static_cast<std::size_t>(-queue.top().second);
+        queue.pop();
+        const Key now{gainOf(q), -static_cast<std::int64_t>(q)};
+        if (now.first == 0) continue;
+        if (!queue.empty() && now < queue.top()) {
+            queue.push(now);
+            continue;
+        }
+        cover.push_back(static_cast<std::uint32_t>(q));
+        for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c)
+            open -= coveredBy[*c]++ == 0 ? 1 : 0;
+    }
+    if (open > 0) return {};
+    for (std::size_t i = cover.size(); i-- > 0;) {
+        const std::uint32_t q = cover[i];
+        const bool redundant = std::all_of(classColumns.begin(q), classColumns.end(q),
+                                           [&](std::uint32_t c) { return coveredBy[c] > 1; });
+        if (!redundant) continue;
+        for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c) --coveredBy[*c];
+        cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    std::sort(cover.begin(), cover.end());
+    return cover;
+}
+
+// What the search found for one part.
+struct PartModels {
+    std::size_t size = 0;
+    bool proven = false;
+    std::size_t lowerBound = 0;
+    std::uint64_t count = 0;
+    bool complete = false;
+    std::vector<std::vector<std::uint32_t>> first;  // implicant indices, increasing, in lexicographic order
+};
+
+// Collects the covers of one part: counts their members' combinations and
+// keeps the first models. Covers are of the part's local classes.
+class PartCollector {
+public:
+    PartCollector(const Part& part, const PackedLists& members, std::size_t limit)
+        : part_(part), members_(members), smallest_(limit) {}
+
+    void add(const std::uint32_t* classes, std::size_t count) {
+        cover_.clear();
+        std::uint64_t combinations = 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t whole = part_.wholeClass[classes[i]];
+            cover_.push_back(whole);
+            combinations = saturatingMultiply(combinations, members_.size(whole));
+        }
+        if (!seen_.empty()) {
+            sorted_.assign(classes, classes + count);
+            std::sort(sorted_.begin(), sorted_.end());
+            if (sorted_ == seen_) seenMet_ = true;
+        }
+        count_ = saturatingAdd(count_, combinations);
+        ++covers_;
+        CombinationWalk(cover_, members_, smallest_).run();
+    }
+
+    // A cover the search may meet again later; counted once either way.
+    void expect(const std::vector<std::uint32_t>& sortedClasses) { seen_ = sortedClasses; }
+    void addExpectedUnlessMet() {
+        if (seen_.empty() || seenMet_) return;
+        const std::vector<std::uint32_t> cover = seen_;
+        seen_.clear();
+        add(cover.data(), cover.size());
+    }
+
+    std::uint64_t count() const { return count_; }
+    std::uint64_t covers() const { return covers_; }
+    std::vector<std::vector<std::uint32_t>>& kept() { return smallest_.kept(); }
+
+private:
+    const Part& part_;
+    const PackedLists& members_;
+    SmallestModels smallest_;
+    std::vector<std::uint32_t> cover_;
+    std::vector<std::uint32_t> sorted_;
+    std::vector<std::uint32_t> seen_;
+    bool seenMet_ = false;
+    std::uint64_t count_ = 0;
+    std::uint64_t covers_ = 0;
+};
+
+// Searches one part; `countingLeft` is shared by all parts.
+PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t parts, const PackedLists& members,
+                      const ModelsOptions& options, std::uint64_t& countingLeft, bool& stopped) {
+    PartModels found;
+    const std::size_t words = (part.columns + 63) / 64;
+    const PackedLists columnClasses = classesByColumn(part.classColumns, part.columns);
+    std::vector<std::uint32_t> order(part.columns);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return columnClasses.size(a) < columnClasses.size(b);
+    });
+    const auto searchProgress = [&](std::uint64_t nodes, std::uint64_t covers, std::size_t target) {
+        if (!options.progress) return;
+        ModelsProgress at;
+        at.step = found.proven ? ModelsProgress::Step::Counting : ModelsProgress::Step::Searching;
+        at.part = partNumber;
+        at.parts = parts;
+        at.nodes = nodes;
+        at.coversFound = covers;
+        at.sizeTried = target;
+        options.progress(at);
+    };
+    CoverSearch search(words, order, part.classColumns, columnClasses, options.stopNow, searchProgress);
+    PartCollector collector(part, members, options.limit);
+    const std::size_t classes = part.classColumns.lists();
+    std::uint64_t minimumLeft = options.method == MinimumMethod::SearchOnly ? std::numeric_limits<std::uint64_t>::max()
+                                : options.method == MinimumMethod::ProgramFirst ? 0
+                                                                                 : kSearchNodesBeforeProgram;
+    // A part of one column needs no program: any class of it is a minimum.
+    if (part.columns == 1) minimumLeft = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t* nodesLeft = &minimumLeft;
+    // From the first cover of a size, the minimum is known and the rest is counting.
+    const CoverSink sink = [&](const std::uint32_t* cover, std::size_t count) {
+        if (collector.covers() == 0) {
+            found.proven = true;
+            nodesLeft = &countingLeft;
+        }
+        collector.add(cover, count);
+    };
+
+    std::size_t target = std::max<std::size_t>(search.rootBound(), 1);
+    found.lowerBound = target;
+    // Past the time limit already: no search, only the quick cover below.
+    RunEnd end = options.stopNow && options.stopNow() ? RunEnd::Stopped : RunEnd::Complete;
+    for (; end == RunEnd::Complete && target <= classes; ++target) {
+        end = search.run(target, sink, nodesLeft);
+        if (collector.covers() > 0 || end != RunEnd::Complete) break;
+        found.lowerBound = target + 1;
+    }
+
+    std::vector<std::uint32_t> cover;  // a cover of another size, when no search cover is known
+    if (collector.covers() == 0 && end == RunEnd::OutOfNodes) {
+        // The search did not settle the minimum: the integer program proves it
+        // (on the undominated classes, as they keep its size), then the search
+        // lists the covers of that size.
+        const std::vector<std::uint32_t> kept = undominatedClasses(part.classColumns, columnClasses);
+        PackedLists program;
+        for (std::uint32_t q : kept) {
+            program.items.insert(program.items.end(), part.classColumns.begin(q), part.classColumns.end(q));
+            program.closeList();
+        }
+        const auto programProgress = [&](const CoverProgramProgress& at) {
+            if (!options.progress) return;
+            ModelsProgress progress;
+            progress.step = ModelsProgress::Step::Proving;
+            progress.part = partNumber;
+            progress.parts = parts;
+            progress.nodes = at.nodes;
+            progress.sizeTried = at.best;
+            progress.lowerBound = std::max(at.lowerBound, found.lowerBound);
+            options.progress(progress);
+        };
+        const double secondsLeft = options.secondsLeft;
+        CoverProgramResult solved = solveCoverProgram(program, part.columns, found.lowerBound, secondsLeft,
+                                                      options.stopNow, programProgress);
+        for (std::uint32_t& q : solved.cover) q = kept[q];
+        found.lowerBound = std::max(found.lowerBound, solved.lowerBound);
+        if (solved.proven) {
+            assert(!solved.cover.empty());
+            found.proven = true;
+            collector.expect(solved.cover);
+            nodesLeft = &countingLeft;
+            const std::vector<double> weights = coverRelaxationDuals(program, part.columns, options.secondsLeft);
+            if (!weights.empty()) {
+                double bound = std::accumulate(weights.begin(), weights.end(), 0.0);
+                std::vector<double> cost(classes, 1.0);
+                for (std::size_t q = 0; q < classes; ++q) {
+                    for (const std::uint32_t* c = part.classColumns.begin(q); c != part.classColumns.end(q); ++c)
+                        cost[q] -= weights[*c];
+                    if (cost[q] < 0.0) {
+                        bound += cost[q];
+                        cost[q] = 0.0;
+                    }
+                }
+                search.setCosts(std::move(cost), static_cast<double>(solved.cover.size()) - bound);
+            }
+            end = search.run(solved.cover.size(), sink, nodesLeft);
+            target = solved.cover.size();
+            // The search may have stopped before it met the program's cover.
+            collector.addExpectedUnlessMet();
+            found.proven = true;
+        } else if (options.stopNow && options.stopNow()) {
+            end = RunEnd::Stopped;
+            cover = std::move(solved.cover);
+        } else {
+            // The program failed without a stop request (no process to run
+            // it in): the search alone settles the minimum, however long.
+            std::uint64_t unlimited = std::numeric_limits<std::uint64_t>::max();
+            nodesLeft = &unlimited;
+            for (target = found.lowerBound; target <= classes; ++target) {
+                end = search.run(target, sink, nodesLeft);
+                if (collector.covers() > 0 || end != RunEnd::Complete) break;
+                found.lowerBound = target + 1;
+            }
+        }
+    }
+    if (end == RunEnd::Stopped) stopped = true;
+    if (collector.covers() == 0) {
+        // Stopped before any cover of a size known to be the minimum: the
+        // best cover to hand stands in, unproven.
+        std::vector<std::uint32_t> greedy = greedyCover(part.classColumns, part.columns);
+        if (cover.empty() || (!greedy.empty() && greedy.size() < cover.size())) cover = std::move(greedy);
+        if (cover.size() == found.lowerBound) found.proven = true;
+        collector.add(cover.data(), cover.size());
+        target = cover.size();
+        end = RunEnd::Stopped;
+    }
+    found.size = target;
+    if (found.proven) found.lowerBound = target;
+    found.count = collector.count();
+    found.complete = found.proven && end == RunEnd::Complete;
+    found.first = std::move(collector.kept());
+    return found;
+}
+
+// The first `limit` unions of one model per part, with `fixed` in each, in
+// lexicographic order. Replacing one part's model by a smaller one makes the
+// union smaller (the parts share no implicant), so a best-first walk from
+// every part's first model, stepping one part on at a time, meets them in order.
+std::vector<std::vector<std::uint32_t>> mergeParts(const std::vector<PartModels>& parts,
+                                                   const std::vector<std::uint32_t>& fixed, std::size_t limit) {
+    std::vector<std::vector<std::uint32_t>> merged;
+    if (limit == 0) return merged;
+    for (const PartModels& part : parts)
+        if (part.first.empty()) return merged;
+    struct Entry {
+        std::vector<std::uint32_t> model;
+        std::vector<std::uint32_t> at;  // each part's model
+        std::size_t last;               // the last part stepped on
+    };
+    const auto unionOf = [&](const std::vector<std::uint32_t>& at) {
+        std::vector<std::uint32_t> model = fixed;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::vector<std::uint32_t>& own = parts[i].first[at[i]];
+            model.insert(model.end(), own.begin(), own.end());
+        }
+        std::sort(model.begin(), model.end());
+        return model;
+    };
+    // Only the smallest entries still wanted are kept: the others, and all
+    // that follow from them, come too late.
+    const auto earlier = [](const Entry& a, const Entry& b) { return a.model < b.model; };
+    std::set<Entry, decltype(earlier)> queue(earlier);
+    std::vector<std::uint32_t> first(parts.size(), 0);
+    queue.insert(Entry{unionOf(first), first, 0});
+    while (!queue.empty() && merged.size() < limit) {
+        Entry entry = std::move(queue.extract(queue.begin()).value());
+        const std::size_t wanted = limit - merged.size() - 1;
+        for (std::size_t i = entry.last; i < parts.size(); ++i) {
+            if (entry.at[i] + 1 >= parts[i].first.size()) continue;
+            std::vector<std::uint32_t> at = entry.at;
+            ++at[i];
+            queue.insert(Entry{unionOf(at), std::move(at), i});
+            if (queue.size() > wanted) queue.erase(std::prev(queue.end()));
+        }
+        merged.push_back(std::move(entry.model));
+    }
+    return merged;
+}
+
 }  // namespace
 
-MinimalModels findMinimalModels(const ImplicantClasses& chart, std::size_t limit, const ModelsProgressCallback& progress) {
+MinimalModels findMinimalModels(const ImplicantClasses& chart, const ModelsOptions& options) {
     MinimalModels result;
     const std::size_t columns = chart.columns;
     const std::size_t words = (columns + 63) / 64;
     if (columns == 0) {
         result.status = ModelsStatus::NothingToCover;
         return result;
+    }
+    // Work memory: the chart's copies and lists, the search of a part as
+    // large as the chart and the integer program; what is left of the budget
+    // bounds the models kept.
+    std::size_t limit = options.limit;
+    {
+        const std::size_t entries = chart.columnsOf.items.size();
+        const std::size_t classes = chart.count();
+        const std::size_t implicants = chart.members.items.size();
+        const std::size_t work = 4 * (entries * 4 + implicants * 2) + classes * 64 + columns * 64 +
+                                 CoverSearch::workBytes(columns, classes) + coverProgramBytes(entries, columns, classes);
+        if (options.budget != nullptr) {
+            if (!options.budget->fits(work)) {
+                result.status = ModelsStatus::TooLarge;
+                result.bytesNeeded = work;
+                return result;
+            }
+            // Each model is kept by its part and again merged, with room for the merge's queue.
+            const std::size_t modelBytes = 4 * (96 + 4 * std::min(columns, implicants));
+            const std::size_t room = (options.budget->limit() - work) / modelBytes;
+            if (room < limit) {
+                limit = room;
+                result.limitByMemory = true;
+            }
+        }
     }
 
     std::vector<std::size_t> coverCount(columns, 0);
@@ -361,6 +822,7 @@ MinimalModels findMinimalModels(const ImplicantClasses& chart, std::size_t limit
     std::sort(essentials.begin(), essentials.end());
     if (std::all_of(open.begin(), open.end(), [](std::uint64_t w) { return w == 0; })) {
         result.size = essentials.size();
+        result.lowerBound = result.size;
         result.total = 1;
         if (limit > 0) result.models.push_back(essentials);
         return result;
@@ -413,46 +875,48 @@ MinimalModels findMinimalModels(const ImplicantClasses& chart, std::size_t limit
     ImplicantClasses merged;
     if (anyRedundant) {
         // Classes that now agree on the remaining columns merge.
-        std::erase_if(order, [&](std::uint32_t c) { return ((kept[c / 64] >> (c % 64)) & 1u) == 0; });
         merged = restrictClasses(*current, kept);
         current = &merged;
-        columnClasses = classesByColumn(current->columnsOf, columns);
     }
-    const std::size_t classes = current->count();
+    columnClasses = PackedLists();
 
-    // The fewest classes that cover: raise the target from the bound until
-    // covers exist. Every column has a class, so a cover of all classes exists.
-    CoverSearch search(words, order, current->columnsOf, columnClasses, progress);
-    std::vector<std::uint32_t> covers;
-    std::size_t target = std::max<std::size_t>(search.rootBound(), 1);
-    for (; target <= classes; ++target) {
-        search.run(target, covers);
-        if (!covers.empty()) break;
+    // Each part on its own; the count shares one budget of nodes.
+    const std::vector<Part> parts = splitParts(*current, kept);
+    std::vector<PartModels> found;
+    found.reserve(parts.size());
+    std::uint64_t countingLeft = options.countingNodes;
+    bool stopped = false;
+    result.size = essentials.size();
+    result.lowerBound = essentials.size();
+    result.total = 1;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        ModelsOptions partOptions = options;
+        partOptions.limit = limit;
+        // After a stop, the other parts only get a quick cover each.
+        if (stopped) partOptions.stopNow = [] { return true; };
+        found.push_back(searchPart(parts[i], i + 1, parts.size(), current->members, partOptions, countingLeft, stopped));
+        const PartModels& part = found.back();
+        result.size += part.size;
+        result.lowerBound += part.lowerBound;
+        result.sizeProven = result.sizeProven && part.proven;
+        result.countComplete = result.countComplete && part.complete;
+        result.total = saturatingMultiply(result.total, part.count);
     }
-    assert(!covers.empty());
-    if (covers.empty()) {
-        result.status = ModelsStatus::NoCover;
-        return result;
-    }
-
-    result.size = essentials.size() + target;
-    SmallestModels smallest(limit);
-    std::vector<std::uint32_t> cover(target);
-    for (std::size_t start = 0; start < covers.size(); start += target) {
-        std::copy(covers.begin() + static_cast<std::ptrdiff_t>(start),
-                  covers.begin() + static_cast<std::ptrdiff_t>(start + target), cover.begin());
-        std::uint64_t combinations = 1;
-        for (std::uint32_t q : cover) combinations = saturatingMultiply(combinations, current->members.size(q));
-        result.total = saturatingAdd(result.total, combinations);
-        CombinationWalk(cover, current->members, smallest).run();
-    }
-    // Essentials are in every model, so adding them keeps the order.
-    for (std::vector<std::uint32_t>& model : smallest.kept()) {
-        model.insert(model.end(), essentials.begin(), essentials.end());
-        std::sort(model.begin(), model.end());
-    }
-    result.models = std::move(smallest.kept());
+    result.stopped = stopped;
+    result.models = mergeParts(found, essentials, limit);
     return result;
+}
+
+MinimalModels findMinimalModels(const ImplicantClasses& chart, std::size_t limit,
+                                const ModelsProgressCallback& progress) {
+    ModelsOptions options;
+    options.limit = limit;
+    options.progress = progress;
+    return findMinimalModels(chart, options);
+}
+
+MinimalModels findMinimalModels(const CoverSets& chart, const ModelsOptions& options) {
+    return findMinimalModels(classesOfCoverSets(chart), options);
 }
 
 MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit, const ModelsProgressCallback& progress) {

@@ -6,7 +6,13 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "classic/classic_engine.h"
+#include "classic/cover_program.h"
+#include "classic/model_commands.h"
 
 namespace setcalc::classic {
 namespace {
@@ -279,6 +285,316 @@ TEST(MinimalModels, RandomChartsMatchEverySubset) {
             reference.models.begin() + static_cast<std::ptrdiff_t>(std::min(limit, reference.models.size())));
         EXPECT_EQ(first.models, expected);
     }
+}
+
+// ---- Charts of independent parts, each method of settling the minimum.
+
+// True when the implicants of `model` cover every column.
+bool coversAll(const std::vector<std::vector<bool>>& covers, std::size_t columns, const Model& model) {
+    for (std::size_t c = 0; c < columns; ++c) {
+        bool any = false;
+        for (std::uint32_t p : model) any = any || covers[p][c];
+        if (!any) return false;
+    }
+    return true;
+}
+
+CoverSets chartOfBits(const std::vector<std::vector<bool>>& covers, std::size_t columns) {
+    CoverSets chart(covers.size(), columns);
+    for (std::size_t p = 0; p < covers.size(); ++p)
+        for (std::size_t c = 0; c < columns; ++c)
+            if (covers[p][c]) chart.set(p, c);
+    return chart;
+}
+
+// A coverable random chart of `parts` blocks that share no column and no
+// implicant, the implicants of the blocks interleaved so that each model
+// takes its members from all over the list; some implicants are copies.
+std::vector<std::vector<bool>> randomParts(std::mt19937& rng, std::size_t parts, std::size_t implicants,
+                                           std::size_t& columns) {
+    std::vector<std::size_t> partColumns(parts);
+    columns = 0;
+    for (std::size_t& n : partColumns) {
+        n = 1 + rng() % 6;
+        columns += n;
+    }
+    std::vector<std::vector<bool>> covers(implicants, std::vector<bool>(columns, false));
+    std::vector<std::vector<std::size_t>> ofPart(parts);
+    for (std::size_t p = 0; p < implicants; ++p) ofPart[rng() % parts].push_back(p);
+    std::size_t first = 0;
+    for (std::size_t b = 0; b < parts; ++b) {
+        if (ofPart[b].empty()) ofPart[b].push_back(ofPart[(b + 1) % parts].empty() ? 0 : ofPart[(b + 1) % parts].back());
+        for (std::size_t p : ofPart[b]) {
+            for (std::size_t c = first; c < first + partColumns[b]; ++c) covers[p][c] = rng() % 3 == 0;
+        }
+        // Every column of the block gets an implicant of the block.
+        for (std::size_t c = first; c < first + partColumns[b]; ++c) covers[ofPart[b][rng() % ofPart[b].size()]][c] = true;
+        for (std::size_t i = 1; i < ofPart[b].size(); ++i)
+            if (rng() % 5 == 0) covers[ofPart[b][i]] = covers[ofPart[b][rng() % i]];
+        first += partColumns[b];
+    }
+    // An implicant moved into two blocks would join them: keep only its first block.
+    for (auto& row : covers) {
+        std::size_t at = 0;
+        std::size_t blockOf = parts;
+        for (std::size_t b = 0; b < parts; ++b) {
+            for (std::size_t c = at; c < at + partColumns[b]; ++c) {
+                if (!row[c]) continue;
+                if (blockOf == parts) blockOf = b;
+                if (blockOf != b) row[c] = false;
+            }
+            at += partColumns[b];
+        }
+    }
+    return covers;
+}
+
+struct MethodCase {
+    const char* name;
+    MinimumMethod method;
+    std::uint32_t seed;
+};
+
+class MinimalModelsMethods : public ::testing::TestWithParam<MethodCase> {};
+
+TEST_P(MinimalModelsMethods, PartsMatchEverySubset) {
+    std::mt19937 rng(GetParam().seed);
+    std::size_t rounds = 0;
+    std::size_t multiPart = 0;
+    while (rounds < 60) {
+        const std::size_t parts = 1 + rng() % 4;
+        const std::size_t implicants = parts + rng() % (15 - parts);
+        std::size_t columns = 0;
+        const std::vector<std::vector<bool>> covers = randomParts(rng, parts, implicants, columns);
+        const Reference reference = everySubset(covers, columns);
+        if (reference.status != ModelsStatus::Found) continue;
+        ++rounds;
+        multiPart += parts > 1 ? 1 : 0;
+        SCOPED_TRACE("round " + std::to_string(rounds));
+        ModelsOptions options;
+        options.method = GetParam().method;
+        options.limit = 100000;
+        const CoverSets chart = chartOfBits(covers, columns);
+        const MinimalModels all = findMinimalModels(chart, options);
+        ASSERT_EQ(all.status, ModelsStatus::Found);
+        EXPECT_TRUE(all.sizeProven);
+        EXPECT_TRUE(all.countComplete);
+        EXPECT_FALSE(all.stopped);
+        EXPECT_EQ(all.size, reference.size);
+        EXPECT_EQ(all.lowerBound, reference.size);
+        EXPECT_EQ(all.total, reference.models.size());
+        EXPECT_EQ(all.models, reference.models);
+        options.limit = 1 + rng() % 5;
+        const MinimalModels first = findMinimalModels(chart, options);
+        EXPECT_EQ(first.total, reference.models.size());
+        const std::vector<Model> expected(
+            reference.models.begin(),
+            reference.models.begin() + static_cast<std::ptrdiff_t>(std::min(options.limit, reference.models.size())));
+        EXPECT_EQ(first.models, expected);
+    }
+    EXPECT_GT(multiPart, 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MinimalModelsMethods,
+                         ::testing::Values(MethodCase{"Automatic1", MinimumMethod::Automatic, 11},
+                                           MethodCase{"Automatic2", MinimumMethod::Automatic, 12},
+                                           MethodCase{"SearchOnly", MinimumMethod::SearchOnly, 13},
+                                           MethodCase{"ProgramFirst1", MinimumMethod::ProgramFirst, 14},
+                                           MethodCase{"ProgramFirst2", MinimumMethod::ProgramFirst, 15}),
+                         [](const ::testing::TestParamInfo<MethodCase>& row) { return std::string(row.param.name); });
+
+// Charts too large for every subset: the plain search, raising the size
+// until a cover exists, and the integer program agree on the minimum, and
+// the program's cover is one.
+TEST(MinimalModels, SearchAndProgramAgreeOnLargerCharts) {
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        const std::size_t columns = 28 + rng() % 10;
+        const std::size_t implicants = 36 + rng() % 20;
+        std::vector<std::vector<bool>> covers(implicants, std::vector<bool>(columns, false));
+        for (auto& row : covers)
+            for (std::size_t c = 0; c < columns; ++c) row[c] = rng() % 7 == 0;
+        for (std::size_t c = 0; c < columns; ++c) covers[rng() % implicants][c] = true;
+        const CoverSets chart = chartOfBits(covers, columns);
+        ModelsOptions search;
+        search.method = MinimumMethod::SearchOnly;
+        search.limit = 1000;
+        const MinimalModels bySearch = findMinimalModels(chart, search);
+        ModelsOptions program = search;
+        program.method = MinimumMethod::ProgramFirst;
+        const MinimalModels byProgram = findMinimalModels(chart, program);
+        ASSERT_EQ(bySearch.status, ModelsStatus::Found);
+        ASSERT_EQ(byProgram.status, ModelsStatus::Found);
+        EXPECT_TRUE(byProgram.sizeProven);
+        EXPECT_EQ(byProgram.size, bySearch.size);
+        EXPECT_EQ(byProgram.total, bySearch.total);
+        EXPECT_EQ(byProgram.models, bySearch.models);
+        for (const Model& model : bySearch.models) {
+            EXPECT_EQ(model.size(), bySearch.size);
+            EXPECT_TRUE(coversAll(covers, columns, model));
+        }
+        // The program alone, on the whole chart (one class per implicant
+        // here unless two are equal).
+        const ImplicantClasses classes = classesOfCoverSets(chart);
+        const CoverProgramResult solved = solveCoverProgram(classes.columnsOf, columns, 1, 1e300, {}, {});
+        EXPECT_TRUE(solved.proven);
+        EXPECT_EQ(solved.cover.size(), bySearch.size);
+        EXPECT_EQ(solved.lowerBound, bySearch.size);
+        std::vector<bool> covered(columns, false);
+        for (std::uint32_t q : solved.cover)
+            for (const std::uint32_t* c = classes.columnsOf.begin(q); c != classes.columnsOf.end(q); ++c) covered[*c] = true;
+        EXPECT_EQ(std::count(covered.begin(), covered.end(), false), 0);
+    }
+}
+
+TEST(MinimalModels, ProgramStoppedAtOnceGivesNoProof) {
+    const ImplicantClasses classes = classesOfCoverSets(chartOf(3, {{0, 1}, {1, 2}, {0, 2}}));
+    const CoverProgramResult solved = solveCoverProgram(classes.columnsOf, 3, 1, 1e300, [] { return true; }, {});
+    EXPECT_FALSE(solved.proven);
+    EXPECT_TRUE(solved.cover.empty());
+    EXPECT_EQ(solved.lowerBound, 1u);
+}
+
+// 22 blocks, each a cycle of six columns and six implicants covering two
+// neighbours: two covers of three per block, 2^22 models of 66. Block b holds
+// implicants 6b..6b+5; its even cover {6b, 6b+2, 6b+4} comes first, so the
+// models run in the order of 22-bit numbers whose highest bit is block 0.
+TEST(MinimalModels, IndependentCyclesMultiplyWithoutStoringEveryCover) {
+    constexpr std::size_t kBlocks = 22;
+    std::vector<std::vector<std::size_t>> implicants;
+    for (std::size_t b = 0; b < kBlocks; ++b)
+        for (std::size_t i = 0; i < 6; ++i) implicants.push_back({6 * b + i, 6 * b + (i + 1) % 6});
+    const MinimalModels models = findMinimalModels(chartOf(6 * kBlocks, implicants), 100);
+    ASSERT_EQ(models.status, ModelsStatus::Found);
+    EXPECT_EQ(models.size, 3 * kBlocks);
+    EXPECT_EQ(models.total, std::uint64_t{1} << kBlocks);
+    EXPECT_TRUE(models.countComplete);
+    ASSERT_EQ(models.models.size(), 100u);
+    for (std::uint32_t m = 0; m < 100; ++m) {
+        Model expected;
+        for (std::uint32_t b = 0; b < kBlocks; ++b) {
+            const std::uint32_t odd = (m >> (kBlocks - 1 - b)) & 1u;
+            for (std::uint32_t i = 0; i < 3; ++i) expected.push_back(6 * b + 2 * i + odd);
+        }
+        EXPECT_EQ(models.models[m], expected) << "model " << m;
+    }
+}
+
+// The count stops at its budget of nodes: what it says is a lower bound, and
+// every model kept is a minimal one.
+TEST(MinimalModels, CountingBudgetGivesALowerBound) {
+    std::mt19937 rng(31);
+    std::size_t cut = 0;
+    for (int round = 0; round < 80; ++round) {
+        const std::size_t columns = 6 + rng() % 8;
+        const std::size_t implicants = 10 + rng() % 6;
+        std::vector<std::vector<bool>> covers(implicants, std::vector<bool>(columns, false));
+        for (auto& row : covers)
+            for (std::size_t c = 0; c < columns; ++c) row[c] = rng() % 3 == 0;
+        for (std::size_t c = 0; c < columns; ++c) covers[rng() % implicants][c] = true;
+        const Reference reference = everySubset(covers, columns);
+        ModelsOptions options;
+        options.limit = 1000;
+        options.countingNodes = 2;
+        const MinimalModels models = findMinimalModels(chartOfBits(covers, columns), options);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(models.status, ModelsStatus::Found);
+        EXPECT_TRUE(models.sizeProven);
+        EXPECT_EQ(models.size, reference.size);
+        EXPECT_LE(models.total, reference.models.size());
+        EXPECT_GE(models.total, 1u);
+        EXPECT_EQ(models.models.size(), models.total);
+        for (const Model& model : models.models)
+            EXPECT_TRUE(std::binary_search(reference.models.begin(), reference.models.end(), model));
+        if (!models.countComplete) {
+            ++cut;
+        } else {
+            EXPECT_EQ(models.total, reference.models.size());
+        }
+    }
+    EXPECT_GT(cut, 10u);
+}
+
+// Stopped before any search: each part gets a quick cover, a cover indeed
+// but proven minimal only when it meets the lower bound.
+TEST(MinimalModels, StopRequestGivesCoversAndSaysHowFarItCame) {
+    std::mt19937 rng(41);
+    for (int round = 0; round < 60; ++round) {
+        std::size_t columns = 0;
+        const std::vector<std::vector<bool>> covers = randomParts(rng, 1 + rng() % 3, 6 + rng() % 9, columns);
+        const Reference reference = everySubset(covers, columns);
+        if (reference.status != ModelsStatus::Found) continue;
+        ModelsOptions options;
+        options.stopNow = [] { return true; };
+        const MinimalModels models = findMinimalModels(chartOfBits(covers, columns), options);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(models.status, ModelsStatus::Found);
+        if (!models.stopped) {
+            // Essentials alone cover: nothing was left to search.
+            EXPECT_EQ(reference.models.size(), 1u);
+            EXPECT_EQ(models.models, reference.models);
+            continue;
+        }
+        EXPECT_FALSE(models.countComplete);
+        // One cover of classes, as many models as its members combine into.
+        ASSERT_GE(models.models.size(), 1u);
+        EXPECT_EQ(models.models.size(), models.total);
+        for (const Model& model : models.models) {
+            EXPECT_EQ(model.size(), models.size);
+            EXPECT_TRUE(coversAll(covers, columns, model));
+        }
+        EXPECT_GE(models.size, reference.size);
+        EXPECT_LE(models.lowerBound, reference.size);
+        EXPECT_EQ(models.sizeProven, models.size == models.lowerBound);
+    }
+}
+
+TEST(MinimalModels, MemoryBudgetRefusesOrKeepsFewerModels) {
+    const CoverSets chart = chartOf(3, {{0, 1}, {1, 2}, {0, 2}});
+    MemoryBudget tiny(4096);
+    ModelsOptions options;
+    options.budget = &tiny;
+    const MinimalModels refused = findMinimalModels(chart, options);
+    EXPECT_EQ(refused.status, ModelsStatus::TooLarge);
+    EXPECT_GT(refused.bytesNeeded, 4096u);
+    EXPECT_TRUE(refused.models.empty());
+    // Room for the work but for no model: all are counted, none kept.
+    MemoryBudget justTheWork(refused.bytesNeeded);
+    options.budget = &justTheWork;
+    const MinimalModels counted = findMinimalModels(chart, options);
+    EXPECT_EQ(counted.status, ModelsStatus::Found);
+    EXPECT_TRUE(counted.limitByMemory);
+    EXPECT_EQ(counted.total, 3u);
+    EXPECT_TRUE(counted.models.empty());
+}
+
+// "QMMODELS" in front-end mode on a chart the budget refuses: one line on
+// standard error, and the framed block the front end waits for.
+TEST(MinimalModels, CommandRefusesAChartTooLargeAndStillReplies) {
+    std::istringstream input(
+        "SET_TKLGX_ON\nTTABLE\nIV A B C\nDV Y\nREADTK\n0,0,0,1\n1,1,0,0\n1,0,1,1\n0,1,1,1\nLGXENDOFDATA\n"
+        "SUMMARY\nMINIMIZE\n1MAT 1\n-MAT L\nQM\n");
+    LineReader reader(input);
+    std::ostringstream out;
+    std::ostringstream diagnostics;
+    ClassicEngine engine(reader, out, diagnostics);
+    std::string line;
+    while (reader.read(line, 254) == LineStatus::Ok) engine.executeClassicCommand(line);
+    MinResult* result = engine.state().currentResult();
+    ASSERT_NE(result, nullptr);
+    out.str("");
+    diagnostics.str("");
+    CommandContext context(engine.state(), "QMMODELS", "", reader, out, diagnostics);
+    runQMModels(context, *result, 100, "", MemoryBudget(1024));
+    EXPECT_EQ(out.str(),
+              "!MinimalModels\n*** MINIMAL MODELS ***\n\n"
+              "Not searched: the chart does not fit in the memory limit.\n\n"
+              "@MinimalModels\n^showResults\n");
+    const std::string errors = diagnostics.str();
+    EXPECT_EQ(errors.rfind("setcalc: QMMODELS: not searched: the chart of 3 rows and 3 implicant classes needs ", 0), 0u)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
 }
 
 }  // namespace

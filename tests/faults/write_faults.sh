@@ -197,5 +197,13 @@ long=$(printf 'n%.0s' {1..251}).txt
 check analyse-output-long-name "$long" "cannot write" \
   "$tclsh" "$analyse" "$example" --outcome SURVIVAL --conditions URBAN,LITERATE --output "$long" --setcalc "$setcalc"
 
+# setcalc-analyse --write-data: the raw example data calibrated, as analysed.
+spread=6
+raw=$(dirname "$example")/countries-raw.csv
+check analyse-write-data data.csv "cannot write" \
+  "$tclsh" "$analyse" "$raw" --outcome DEMOCRACY --calibrate GDP=2500,8000,20000 \
+  --calibrate LITERACY=50,75,95 --calibrate DEMOCRACY=3,5,7 --calibrate URBAN=30,50,70:CITIES \
+  --write-data data.csv --setcalc "$setcalc"
+
 echo "$runs runs with a failing write, $failures failures"
 [ "$failures" -eq 0 ]

@@ -20,13 +20,14 @@ $contents"
 done
 grep -q '^-rwxr-xr-x .* ./usr/bin/setcalc-analyse$' <<<"$contents" || fail "setcalc-analyse is not executable in the package"
 grep -q '^-rwxr-xr-x .* ./usr/bin/setcalc-desktop$' <<<"$contents" || fail "setcalc-desktop is not executable in the package"
-for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl sheet.tcl desktop.tcl; do
+for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl sheet.tcl desktop.tcl; do
   grep -q " ./usr/lib/tcltk/setcalc-client1.0/$f\$" <<<"$contents" || fail "setcalc-client1.0/$f is not in the package:
 $contents"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'tcl' <<<"$depends" || fail "the package does not depend on tcl: $depends"
 grep -q 'libstdc++6' <<<"$depends" || fail "the package does not depend on the C++ runtime: $depends"
+grep -q 'coinor-libcbc' <<<"$depends" || fail "the package does not depend on CBC: $depends"
 # setcalc-desktop is a Tk program, with or without Inkwell.
 grep -qF 'tk (>= 8.6)' <<<"$depends" || fail "the package does not depend on tk: $depends"
 

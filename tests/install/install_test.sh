@@ -83,7 +83,7 @@ $report"
 # The client library setcalc::client beside the Inkwell package: tclsh finds
 # it there through TCLLIBPATH (for /usr and /usr/local, through Tcl's own
 # package path), and the installed setcalc-analyse above ran on it.
-for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl sheet.tcl desktop.tcl; do
+for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl sheet.tcl desktop.tcl; do
   [ -e "$prefix/lib/tcltk/setcalc-client1.0/$f" ] || fail "lib/tcltk/setcalc-client1.0/$f is not installed"
 done
 loaded=$(echo 'puts "[package require setcalc::client] $setcalc::client::library"' | TCLLIBPATH="$prefix/lib/tcltk" tclsh 2>&1) ||
