@@ -30,9 +30,11 @@ Examples:
 }
     # The command line's settings.
     variable options [dict create setcalc "" toolkit auto script "" file ""]
-    # The engine's handle, once started, and the one a session runs on.
+    # The engine's handle, once started, the one a session runs on, and
+    # the one the client library runs a robustness or assumptions analysis on.
     variable engine ""
     variable sessionEngine ""
+    variable studyEngine ""
     # Whether setcalc is at work for the user (the analyses wait).
     variable busy 0
     # What the status bar says.
@@ -46,7 +48,7 @@ Examples:
     variable exitStatus
 }
 
-foreach file {sheet runs output chart plot session forms} {
+foreach file {sheet runs output chart plot session forms study} {
     source -encoding utf-8 [file join $::desktop::library $file.tcl]
 }
 
@@ -198,6 +200,7 @@ proc ::desktop::BuildMenus {} {
     $m add command -label "Add Variable…" -underline 4 -command {::desktop::Guarded ::desktop::sheet::AddVariableDialog}
     $m add command -label "Delete Variable…" -underline 7 -command {::desktop::Guarded ::desktop::sheet::DeleteVariableDialog}
     $m add command -label "Compute Variable…" -underline 0 -command {::desktop::Guarded ::desktop::forms::ComputeDialog}
+    $m add command -label "Calibrate Variable…" -underline 1 -command {::desktop::Guarded ::desktop::study::CalibrateDialog}
     $m add separator
     $m add command -label "Add Case" -underline 4 -command {::desktop::Guarded ::desktop::sheet::AddCase}
     $m add command -label "Delete Cases" -accelerator Delete -underline 0 -command {::desktop::Guarded ::desktop::sheet::DeleteCases}
@@ -211,6 +214,9 @@ proc ::desktop::BuildMenus {} {
     $m add command -label "Subset/Superset…" -underline 0 -command {::desktop::Guarded ::desktop::runs::SubSuper}
     $m add command -label "Set Coincidence…" -underline 4 -command {::desktop::Guarded ::desktop::runs::Coincidence}
     $m add command -label "Necessity and Sufficiency Tests…" -underline 14 -command {::desktop::Guarded ::desktop::forms::TestsDialog}
+    $m add separator
+    $m add command -label "Robustness…" -underline 0 -command {::desktop::Guarded {::desktop::study::Dialog robustness}}
+    $m add command -label "Assumptions…" -underline 0 -command {::desktop::Guarded {::desktop::study::Dialog assumptions}}
     $m add separator
     $m add checkbutton -label "Choose Prime Implicants in a Chart" -underline 7 -variable ::desktop::runs::useChart
     $m add separator
@@ -353,12 +359,13 @@ proc ::desktop::SetBusyLook {on} {
 proc ::desktop::Cancel {} {
     variable engine
     variable sessionEngine
+    variable studyEngine
     variable busy
     if {!$busy} {
         return
     }
     chart::Abort
-    set target [expr {$sessionEngine ne "" ? $sessionEngine : $engine}]
+    set target [expr {$sessionEngine ne "" ? $sessionEngine : $studyEngine ne "" ? $studyEngine : $engine}]
     if {$target ne ""} {
         SetStatus "Cancelling…"
         setcalc::client::cancel $target

@@ -1,11 +1,16 @@
 # setcalc-desktop: session files. A session records the data file, the
-# case names' column, the last truth table analysis (outcome, conditions,
+# calibrations done on it since it was read or saved, the case names'
+# column, the last truth table analysis (outcome, conditions,
 # the thresholds that code its table, the expectations) and the output
 # text, in a small text format (setcalc-desktop(1)):
 #
 #   # setcalc-desktop session
 #   format 1
 #   data PATH
+#   calibrate DEGREE SPEC     (one line each, in the order done: SPEC as
+#                             NAME=E,C,I or NAME=T, then :NEWNAME to add
+#                             a column; DEGREE the membership at the outer
+#                             anchors, - for a threshold)
 #   cases COLUMN
 #   outcome NAME
 #   condition NAME            (one line each, in the order chosen)
@@ -16,8 +21,8 @@
 #   output
 #   ... the output text, to the end of the file
 #
-# Opening a session opens its data and runs the analysis again, setcalc's
-# dialogs answered from the recorded choices.
+# Opening a session opens its data, calibrates it again and runs the
+# analysis again, setcalc's dialogs answered from the recorded choices.
 
 namespace eval ::desktop::session {
     variable firstLine "# setcalc-desktop session"
@@ -40,7 +45,9 @@ proc ::desktop::session::IsSession {path} {
 proc ::desktop::session::SaveDialog {} {
     variable extension
     ::desktop::sheet::Require
-    if {$::desktop::sheet::modified || [::desktop::sheet::Path] eq ""} {
+    # Calibrations are recorded in the session; other changes must be in
+    # the file.
+    if {$::desktop::sheet::edited || [::desktop::sheet::Path] eq ""} {
         set answer [tk_messageBox -parent . -icon question -type okcancel -title setcalc \
                         -message "Save the data first?" \
                         -detail "A session refers to the data file; the sheet's changes must be saved in it."]
@@ -48,7 +55,7 @@ proc ::desktop::session::SaveDialog {} {
             return
         }
         ::desktop::sheet::Save
-        if {$::desktop::sheet::modified || [::desktop::sheet::Path] eq ""} {
+        if {$::desktop::sheet::edited || [::desktop::sheet::Path] eq ""} {
             return
         }
     }
@@ -65,8 +72,12 @@ proc ::desktop::session::SaveDialog {} {
 proc ::desktop::session::Text {} {
     variable firstLine
     variable format
-    set lines [list $firstLine "format $format" "data [::desktop::sheet::Path]" \
-                   "cases [::desktop::sheet::CaseColumnName]"]
+    set lines [list $firstLine "format $format" "data [::desktop::sheet::Path]"]
+    foreach item $::desktop::sheet::calibrations {
+        lassign $item text degree
+        lappend lines "calibrate [expr {$degree eq "" ? "-" : $degree}] $text"
+    }
+    lappend lines "cases [::desktop::sheet::CaseColumnName]"
     set last [::desktop::runs::Last]
     if {[dict exists $last outcome]} {
         lappend lines "outcome [dict get $last outcome]"
@@ -90,7 +101,8 @@ proc ::desktop::session::Save {path} {
     ::desktop::SetStatus "Session saved to [file tail $path]"
 }
 
-# Reads the session file at `path`: a dict with data, cases, outcome,
+# Reads the session file at `path`: a dict with data, calibrations (each
+# {SPEC DEGREE LINE}, DEGREE "" for a threshold), cases, outcome,
 # conditions, frequency, consistency, chart, expect (a dict) and output.
 # A line it does not know is refused, naming the line.
 proc ::desktop::session::Read {path} {
@@ -106,7 +118,7 @@ proc ::desktop::session::Read {path} {
     if {[lindex $lines 0] ne $firstLine} {
         ::desktop::Refuse "$path is not a setcalc-desktop session (its first line is not \"$firstLine\")."
     }
-    set session [dict create data "" cases "" outcome "" conditions {} frequency 1 consistency 0.8 \
+    set session [dict create data "" calibrations {} cases "" outcome "" conditions {} frequency 1 consistency 0.8 \
                      chart 0 expect {} output ""]
     set number 1
     foreach line [lrange $lines 1 end] {
@@ -126,6 +138,12 @@ proc ::desktop::session::Read {path} {
             }
             condition {
                 dict lappend session conditions $value
+            }
+            calibrate {
+                if {![regexp {^(\S+) (.+)$} $value -> degree spec]} {
+                    ::desktop::Refuse "$path line $number: calibrate takes the membership at the outer anchors (or -) and NAME=ANCHORS."
+                }
+                dict lappend session calibrations [list $spec [expr {$degree eq "-" ? "" : $degree}] $number]
             }
             frequency - consistency {
                 if {![string is double -strict $value] || $value < 0} {
@@ -169,6 +187,12 @@ proc ::desktop::session::Open {path} {
         set data [file join [file dirname [file normalize $path]] $data]
     }
     ::desktop::sheet::Open $data
+    foreach item [dict get $session calibrations] {
+        lassign $item spec degree number
+        if {[catch {::desktop::study::Calibrate $spec $degree} message options]} {
+            return -options $options "$path line $number: $message"
+        }
+    }
     ::desktop::sheet::SetCaseColumn [dict get $session cases]
     ::desktop::output::SetText [string trimright [dict get $session output] \n]
     if {[dict get $session outcome] eq "" || [dict get $session conditions] eq {}} {

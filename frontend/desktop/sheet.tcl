@@ -8,6 +8,11 @@ namespace eval ::desktop::sheet {
     variable rows {}
     variable path ""
     variable modified 0
+    # The calibrations done since the file was read or saved, each {TEXT
+    # DEGREE} (TEXT as calibrationSpec reads it), and whether the sheet
+    # has other changes: a session records the first, the file the second.
+    variable calibrations {}
+    variable edited 0
     # The column that names the cases (-1: none, cases are numbered).
     variable caseColumn -1
     variable caseChoice ""
@@ -88,6 +93,8 @@ proc ::desktop::sheet::Open {path} {
     set rows [dict get $table rows]
     set ::desktop::sheet::path [file normalize $path]
     set modified 0
+    set ::desktop::sheet::calibrations {}
+    set ::desktop::sheet::edited 0
     set sortColumn -1
     set caseColumn [expr {[setcalc::client::namesCases [Sheet] 0] ? 0 : -1}]
     Refresh
@@ -146,7 +153,9 @@ proc ::desktop::sheet::Refresh {} {
 
 proc ::desktop::sheet::MarkModified {} {
     variable modified
+    variable edited
     set modified 1
+    set edited 1
     ::desktop::plot::DataChanged
 }
 
@@ -298,6 +307,36 @@ proc ::desktop::sheet::AddColumn {name values} {
     MarkModified
     Refresh
     ::desktop::SetStatus "Added the variable $name"
+}
+
+# Calibrates a column as `text` says (NAME=E,C,I or NAME=T, then :NEWNAME
+# to add the set as a new column; calibrationSpec reads it), `degree` the
+# membership at the outer anchors ("" the library's default), through the
+# client library's calibrate. The calibration is recorded for a session.
+# Returns the library's notes (a 99 left missing). Errors are the
+# library's one line, a row named as the sheet numbers it.
+proc ::desktop::sheet::Calibrate {text degree} {
+    variable header
+    variable rows
+    variable modified
+    variable calibrations
+    Require
+    set spec [setcalc::client::calibrationSpec $text]
+    set table [dict create path "the sheet" header $header rows $rows \
+                   lines [lmap i [setcalc::client::Indices [llength $rows]] {expr {$i + 1}}]]
+    if {[catch {setcalc::client::calibrate $table [list $spec] $degree} result options]} {
+        regsub {^the sheet line ([0-9]+):} $result {Row \1 of the sheet:} result
+        return -options $options $result
+    }
+    set header [dict get $result header]
+    set rows [dict get $result rows]
+    lappend calibrations [list $text $degree]
+    set modified 1
+    ::desktop::plot::DataChanged
+    Refresh
+    set name [expr {[dict get $spec as] ne "" ? [dict get $spec as] : [dict get $spec column]}]
+    ::desktop::SetStatus "Calibrated [dict get $spec column][expr {$name ne [dict get $spec column] ? " into $name" : ""}]"
+    return [dict get $result notes]
 }
 
 # Why `name` cannot name a new column, or "".
@@ -476,6 +515,9 @@ proc ::desktop::sheet::SaveTo {target} {
     setcalc::client::writeCsv $target [Sheet]
     set path [file normalize $target]
     set modified 0
+    # The file holds them now.
+    set ::desktop::sheet::calibrations {}
+    set ::desktop::sheet::edited 0
     ::desktop::UpdateTitle
     ::desktop::SetStatus "Saved [file tail $target]"
 }

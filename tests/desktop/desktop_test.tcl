@@ -7,7 +7,11 @@
 # prints the output to PDF and reads it back, draws the XY plot and checks
 # its points, saves it as EMF and reads that with emf2svg-conv, answers the
 # prime implicant chart of a cyclic table worked by hand, edits, sorts and
-# saves the sheet, and saves a session and opens it again.
+# saves the sheet, and saves a session and opens it again. Then it
+# calibrates raw data through the Calibrate form and checks the values
+# against the formula computed here, records the calibrations in a session
+# and opens it again, and runs Robustness and Assumptions through their
+# forms on small tables worked by hand, one of them cancelled.
 #
 # usage: tests/desktop/desktop_test.tcl BUILT-SETCALC-DESKTOP SETCALC
 # (run under scripts/with-xvfb.sh; exits 77 without a display)
@@ -65,7 +69,39 @@ loadProcs [file join $root tests frontend analyse_test.tcl] \
 set work [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] desktop-test-[pid]]
 file delete -force $work
 file mkdir $work
-file copy [file join $root examples regions.csv] [file join $here cyclic.csv] $work
+file copy [file join $root examples regions.csv] [file join $here cyclic.csv] [file join $root examples countries-raw.csv] $work
+
+# The tables of tests/frontend/study_test.tcl, worked by hand there and
+# below. robust.csv, crisp: row 11 seven cases, six showing Y; 10 three,
+# all showing Y; 01 two, neither; 00 one, showing Y.
+set robustCsv name,A,B,Y
+foreach {name a b y} {a1 1 1 1 a2 1 1 1 a3 1 1 1 a4 1 1 1 a5 1 1 1 a6 1 1 1 a7 1 1 0 b1 1 0 1 b2 1 0 1 b3 1 0 1
+    c1 0 1 0 c2 0 1 0 d1 0 0 1} {
+    append robustCsv \n$name,$a,$b,$y
+}
+set out [open [file join $work robust.csv] w]
+puts $out $robustCsv
+close $out
+# csa.csv, crisp, one case per observed configuration of A B C: 100 and
+# 010 show Y; 000, 110 and 101 do not; 001, 011 and 111 are remainders.
+set out [open [file join $work csa.csv] w]
+puts -nonewline $out "name,A,B,C,Y\nc100,1,0,0,1\nc010,0,1,0,1\nc000,0,0,0,0\nc110,1,1,0,0\nc101,1,0,1,0\n"
+close $out
+
+# The direct method as written down for users: for x >= C,
+# 1 / (1 + exp(-(x - C) ln(d / (1 - d)) / (I - C))); below C,
+# 1 / (1 + exp((x - C) ln(d / (1 - d)) / (E - C))). E > I: the anchors
+# swapped, then 1 minus the value.
+proc directMembership {x e c i d} {
+    if {$e > $i} {
+        return [expr {1.0 - [directMembership $x $i $c $e $d]}]
+    }
+    set k [expr {log($d / (1.0 - $d))}]
+    if {$x >= $c} {
+        return [expr {1.0 / (1.0 + exp(-($x - $c) * $k / ($i - $c)))}]
+    }
+    return [expr {1.0 / (1.0 + exp(($x - $c) * $k / ($e - $c)))}]
+}
 
 # A CSV file without quotes, as a list of dicts (name: the first column).
 proc readCases {path} {
@@ -85,6 +121,7 @@ proc readCases {path} {
     return $cases
 }
 set regions [readCases [file join $work regions.csv]]
+set countries [readCases [file join $work countries-raw.csv]]
 set cyclic [readCases [file join $work cyclic.csv]]
 
 # --- setcalc's dialogs, answered in the order they open ---------------------------
@@ -190,7 +227,7 @@ proc click {w {x ""} {y ""} {button 1}} {
 proc type {w text} {
     focus -force $w
     foreach char [split $text ""] {
-        set map {. period _ underscore ~ asciitilde " " space - minus}
+        set map {. period _ underscore ~ asciitilde " " space - minus = equal , comma}
         set keysym [expr {[dict exists $map $char] ? [dict get $map $char] : $char}]
         event generate $w <KeyPress> -keysym $keysym -when tail
     }
@@ -296,7 +333,7 @@ proc pidsEnded {file} {
 # --- the test -------------------------------------------------------------------------
 
 proc run {} {
-    global regions cyclic work
+    global regions cyclic countries work env
     waitFor {[llength [.sheet.tree children {}]] == 12}
     check "title" [expr {[wm title .] eq "setcalc \u2014 regions.csv"}] "([wm title .])"
     check "the case names' column" [expr {$::desktop::sheet::caseChoice eq "case"}] "($::desktop::sheet::caseChoice)"
@@ -656,6 +693,242 @@ proc run {} {
         check "desktop-13.2: $name" [regexp -line "^[string map {~ \\~} $name]\\s+3\\s+0\\.50$" $report] 
     }
     check "desktop-13.3: the block for the front end not shown" [expr {![string match "*PelmoSelNC*" $text]}]
+
+    # desktop-15: Calibrate Variable on raw data, the form filled in with
+    # key and mouse events: GDP by the direct method into a new column,
+    # LITERACY replaced by a decreasing set (full inclusion below full
+    # exclusion) at degree 0.9, DEMOCRACY replaced by a threshold. Each
+    # value against the formula above, with nine decimals.
+    after idle [list desktop::sheet::Open [file join $work countries-raw.csv]]
+    waitFor {[llength [.sheet.tree children {}]] == 16}
+    set form .calibrate.body
+    foreach {title column method numbers degree target name formula} {
+        "GDP into RICH" GDP direct {2500 8000 20000} {} add RICH {x {directMembership $x 2500 8000 20000 0.95}}
+        "LITERACY decreasing" LITERACY direct {95 75 50} 0.9 replace {} {x {directMembership $x 95 75 50 0.9}}
+        "DEMOCRACY threshold" DEMOCRACY threshold {5} {} replace {} {x {expr {$x >= 5 ? 1.0 : 0.0}}}
+    } {
+        menuItem .menubar.edit "Calibrate Variable…"
+        waitFor {[winfo exists .calibrate] && [winfo ismapped .calibrate]}
+        pause 100
+        $form.column set $column
+        event generate $form.column <<ComboboxSelected>>
+        click $form.$method
+        click $form.$target
+        pause 50
+        set entries [expr {$method eq "direct" ? [list $form.anchors.exclusion $form.anchors.crossover $form.anchors.inclusion] : [list $form.cut.value]}]
+        foreach entry $entries number $numbers {
+            $entry delete 0 end
+            type $entry $number
+            update
+        }
+        if {$degree ne ""} {
+            $form.anchors.degree delete 0 end
+            type $form.anchors.degree $degree
+            update
+        }
+        if {$target eq "add"} {
+            $form.name delete 0 end
+            type $form.name $name
+            update
+        }
+        pause 50
+        click .calibrate.buttons.ok
+        waitFor {![winfo exists .calibrate]}
+        set sheet [desktop::sheet::Sheet]
+        set header [dict get $sheet header]
+        set into [lsearch -exact $header [expr {$target eq "add" ? $name : $column}]]
+        check "desktop-15 $title: the column" [expr {$into >= 0}] "($header)"
+        set i 0
+        foreach case $countries {
+            set got [lindex [dict get $sheet rows] $i $into]
+            set raw [dict get $case $column]
+            if {$raw eq ""} {
+                check "desktop-15 $title: [dict get $case name] stays missing" [expr {$got eq ""}] "($got)"
+            } else {
+                set want [apply $formula $raw]
+                check "desktop-15 $title: [dict get $case name]" [expr {$got ne "" && abs($got - $want) <= 5e-10}] "($got, expected $want)"
+            }
+            incr i
+        }
+    }
+    # The raw GDP column stays beside the new one.
+    set sheet [desktop::sheet::Sheet]
+    check "desktop-15: GDP kept" [expr {[lindex [dict get $sheet rows] 0 [lsearch -exact [dict get $sheet header] GDP]] eq "38200"}]
+    # Bad anchors: the library's line in a message box, the form kept open
+    # and the sheet as it was.
+    set before [desktop::sheet::Sheet]
+    set ::messages {}
+    menuItem .menubar.edit "Calibrate Variable…"
+    waitFor {[winfo exists .calibrate] && [winfo ismapped .calibrate]}
+    pause 100
+    $form.column set GDP
+    event generate $form.column <<ComboboxSelected>>
+    click $form.direct
+    click $form.add
+    pause 50
+    foreach entry [list $form.anchors.exclusion $form.anchors.crossover $form.anchors.inclusion] number {2500 2500 20000} {
+        $entry delete 0 end
+        type $entry $number
+        update
+    }
+    $form.name delete 0 end
+    type $form.name POOR
+    update
+    pause 50
+    click .calibrate.buttons.ok
+    waitFor {[llength $::messages] > 0}
+    check "desktop-15: bad anchors, the library's message" \
+        [string match "*GDP: the crossover 2500.0 equals an outer anchor*" [lindex $::messages 0]] "($::messages)"
+    check "desktop-15: bad anchors, the form stays" [winfo exists .calibrate]
+    click .calibrate.buttons.cancel
+    waitFor {![winfo exists .calibrate]}
+    check "desktop-15: bad anchors, the sheet unchanged" [expr {[desktop::sheet::Sheet] eq $before}]
+    set ::messages {}
+
+    # desktop-16: the calibrations recorded in a session (the data file
+    # untouched) and done again when it is opened.
+    set calibrated [desktop::sheet::Sheet]
+    set sessionFile [file join $work countries.setcalc-session]
+    desktop::session::Save $sessionFile
+    set in [open $sessionFile]
+    set session [split [read $in] \n]
+    close $in
+    check "desktop-16.1: the calibrations recorded" [expr {[lsearch -all -inline -glob $session "calibrate *"] eq
+        {{calibrate 0.95 GDP=2500,8000,20000:RICH} {calibrate 0.9 LITERACY=95,75,50} {calibrate - DEMOCRACY=5}}}] "($session)"
+    check "desktop-16.2: the raw file named" [expr {[lsearch -exact $session "data [file join $work countries-raw.csv]"] >= 0}]
+    after idle [list desktop::sheet::Open [file join $work regions.csv]]
+    waitFor {[llength [.sheet.tree children {}]] == 12}
+    after idle [list desktop::OpenPath $sessionFile]
+    waitFor {[llength [.sheet.tree children {}]] == 16 && "RICH" in [dict get [desktop::sheet::Sheet] header]}
+    check "desktop-16.3: calibrated again" [expr {[desktop::sheet::Sheet] eq $calibrated}]
+    check "desktop-16.4: recorded again" [expr {[llength $::desktop::sheet::calibrations] == 3}] "($::desktop::sheet::calibrations)"
+
+    # desktop-17: Robustness of robust.csv at consistency 0.85, frequency
+    # 1, on the grid 0.80 ... 0.90 by 0.01 and frequency 1 to 3 (33
+    # points). By hand: at frequency 1, up to 0.85 rows 11, 10, 00 are 1
+    # and 01 is 0: A + ~B; from 0.86 (11 at 6/7 = 0.857 drops to 0) ~B.
+    # At frequency 2 (00 a remainder): up to 0.85 A (complex and
+    # parsimonious); from 0.86 complex A*~B, parsimonious ~B. At frequency
+    # 3 (01 and 00 remainders): up to 0.85 complex A and no parsimonious
+    # solution (every configuration 1 or a remainder); from 0.86 A*~B and
+    # ~B. Without expectations the intermediate solution is the complex
+    # one. The solution chosen, A + ~B, holds on the 6 points of frequency
+    # 1 up to 0.85: share 6/33. No term is in every model; the cases every
+    # model covers are those of 10: b1, b2, b3.
+    # First a run held up by the relay (the engine's first truth table),
+    # cancelled.
+    set env(RELAY_ONCE) [file join $work stalled-twice]
+    set env(RELAY_MATCH) "elim*"
+    set env(RELAY_PIDS) [file join $work study.pids]
+    after idle [list desktop::sheet::Open [file join $work robust.csv]]
+    waitFor {[llength [.sheet.tree children {}]] == 13}
+    set study .study.body
+    set ::progress {}
+    trace add variable ::desktop::progressText write {apply {args {lappend ::progress $::desktop::progressText}}}
+    foreach run {cancelled whole} {
+        menuItem .menubar.analyse "Robustness…"
+        waitFor {[winfo exists .study] && [winfo ismapped .study]}
+        pause 100
+        $study.outcome set Y
+        event generate $study.outcome <<ComboboxSelected>>
+        $study.consistency delete 0 end
+        type $study.consistency 0.85
+        update
+        set before $::desktop::finished
+        click .study.buttons.ok
+        if {$run eq "cancelled"} {
+            waitFor {[string match "*holding back*" $::desktop::progressText]} 20000
+            check "desktop-17.1: busy, Cancel enabled" [expr {$::desktop::busy && [.status.cancel instate !disabled]}]
+            click .status.cancel
+            waitFor {$::desktop::finished > $before}
+            check "desktop-17.2: cancelled" [expr {$::desktop::status eq "Robustness: cancelled; setcalc was started again"}] "($::desktop::status)"
+            check "desktop-17.3: the held-up engine ended" [pidsEnded [file join $work study.pids]]
+            check "desktop-17.4: no report" [expr {[string first "\nRobustness\n" [outputText]] < 0}]
+            array unset env RELAY_FAULT
+        } else {
+            waitFor {$::desktop::finished > $before}
+        }
+    }
+    trace remove variable ::desktop::progressText write {apply {args {lappend ::progress $::desktop::progressText}}}
+    check "desktop-17.5: the grid's progress shown" [expr {[lsearch -glob $::progress "robustness: grid point * of 33 *"] >= 0}] \
+        "([lrange $::progress 0 5])"
+    set text [outputText]
+    set section [string range $text [string last "\nRobustness\n" $text] end]
+    foreach line [list \
+        "  grid: consistency 0.80 to 0.90 in steps of 0.01, frequency 1 to 3 (33 points)" \
+        "  parsimonious: ~B \u2192 Y\n    holds at frequency 1: consistency 0.86\u20130.90; frequency 2: consistency 0.86\u20130.90; frequency 3: consistency 0.86\u20130.90" \
+        "  parsimonious: A \u2192 Y\n    holds at frequency 2: consistency 0.80\u20130.85" \
+        "  parsimonious: none\n    holds at frequency 3: consistency 0.80\u20130.85" \
+        "  intermediate: ~B \u2192 Y\n    holds at frequency 1: consistency 0.86\u20130.90" \
+        "  intermediate: A \u2192 Y\n    holds at frequency 2: consistency 0.80\u20130.85; frequency 3: consistency 0.80\u20130.85" \
+        "  intermediate: A*~B \u2192 Y\n    holds at frequency 2: consistency 0.86\u20130.90; frequency 3: consistency 0.86\u20130.90" \
+        "  robust core: terms none; cases b1, b2, b3" \
+    ] {
+        check "desktop-17.6: [lindex [split $line \n] 0]" [expr {[string first $line\n $section] >= 0}] "\n$section"
+    }
+    foreach kind {parsimonious intermediate} {
+        check "desktop-17.7: $kind A + ~B at frequency 1 up to 0.85" \
+            [regexp "\n  $kind: (A \\+ ~B|~B \\+ A) \u2192 Y\n    holds at frequency 1: consistency 0.80\u20130.85\n" $section] "\n$section"
+    }
+    set found [regexp {unchanged on 6 of 33 grid points \(share ([0-9.]+)\)} $section -> share]
+    check "desktop-17.8: the share unchanged" [expr {$found && abs($share - 6.0 / 33) < 5e-7}] "\n$section"
+
+    # desktop-18: Assumptions of csa.csv. By hand: for Y, 100 is covered
+    # only by A*~B*~C and 010 by ~A*B alone (over the remainders 010 and
+    # 011): one model, resting on 011. For ~Y, 000 needs ~A*~B, 110 A*B
+    # and 101 C: one model, resting on 001, 011 and 111. Both rest on 011.
+    # With C expected present the intermediate solution A*~B*~C + ~A*B
+    # uses 011 (easy, none difficult); without expectations it is the
+    # complex one and 011 is difficult. Coded 0, 011 leaves the
+    # parsimonious solution the complex one: no counterfactual at all.
+    after idle [list desktop::sheet::Open [file join $work csa.csv]]
+    waitFor {[llength [.sheet.tree children {}]] == 5}
+    foreach {expect exclude lines} {
+        C=1 0 {
+            "  configurations over A, B, C (1: the condition as named)"
+            "  contradictory simplifying assumptions: 011"
+            "  easy counterfactuals (used by the intermediate solution): 011"
+            "  difficult counterfactuals (used by the parsimonious solution only): none"
+        }
+        {} 0 {
+            "  contradictory simplifying assumptions: 011"
+            "  easy counterfactuals (used by the intermediate solution): none"
+            "  difficult counterfactuals (used by the parsimonious solution only): 011"
+        }
+        {} 1 {
+            "  contradictory simplifying assumptions: 011 (coded 0: the solutions above are those of the analysis without them)"
+            "  easy counterfactuals (used by the intermediate solution): none"
+            "  difficult counterfactuals (used by the parsimonious solution only): none"
+        }
+    } {
+        menuItem .menubar.analyse "Assumptions…"
+        waitFor {[winfo exists .study] && [winfo ismapped .study]}
+        pause 100
+        $study.outcome set Y
+        event generate $study.outcome <<ComboboxSelected>>
+        $study.consistency delete 0 end
+        type $study.consistency 0.8
+        update
+        $study.expect delete 0 end
+        if {$expect ne ""} {
+            type $study.expect $expect
+            update
+        }
+        if {$::desktop::study::fields(exclude) != $exclude} {
+            click $study.exclude
+        }
+        set before $::desktop::finished
+        click .study.buttons.ok
+        waitFor {$::desktop::finished > $before}
+        set text [outputText]
+        set section [string range $text [string last "\nSimplifying assumptions\n" $text] end]
+        foreach line $lines {
+            check "desktop-18 (expect {$expect}, exclude $exclude): $line" [expr {[string first $line\n $section] >= 0}] "\n$section"
+        }
+    }
+    check "desktop-18: no message box" [expr {$::messages eq {}}] "($::messages)"
+    set leftover [glob -nocomplain -directory $work setcalc-desktop-sheet*]
+    check "desktop-18: no copy of the sheet left" [expr {$leftover eq {}}] "($leftover)"
 
     # The engine read its whole dialog script: its exit status is 0.
     set status [setcalc::client::stop $::desktop::engine]
