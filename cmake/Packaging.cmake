@@ -6,6 +6,12 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS setcalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT setcalc)
+# The Qt plugin, a private library of setcalc: the program looks for it in
+# ../lib/setcalc relative to its own folder (setcalc/app/CMakeLists.txt).
+# dpkg-shlibdeps adds the Qt libraries it links to the package's dependencies.
+if(SETCALC_WITH_QT)
+  install(TARGETS setcalc-qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/setcalc COMPONENT setcalc)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/setcalc.1 ${PROJECT_SOURCE_DIR}/doc/setcalc-analyse.1
               ${PROJECT_SOURCE_DIR}/doc/setcalc-desktop.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT setcalc)

@@ -27,6 +27,8 @@ packages+=(python3 librsvg2-bin)
 # (xdotool), pictures of its windows (ImageMagick's import), the PDF and EMF
 # readers above, and the desktop entry's validator.
 packages+=(tk xvfb xdotool imagemagick poppler-utils emf2svg desktop-file-utils)
+# bench/startup.sh: the median of many starts.
+packages+=(hyperfine)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,11 +11,9 @@
 #include <string>
 
 #include "engine/engine_app.h"
+#include "ui/qt_plugin.h"
 #include "ui/script_toolkit.h"
 #include "ui/toolkit_choice.h"
-#ifdef SETCALC_HAVE_QT
-#include "ui/qt/qt_toolkit.h"
-#endif
 
 namespace {
 
@@ -28,7 +26,8 @@ const char* const kUsage =
     "  --toolkit=auto      (default) the Qt dialogs when a display is set\n"
     "                      (DISPLAY or WAYLAND_DISPLAY), answers and Qt can start\n"
     "                      on it, else the headless backend\n"
-    "  --toolkit=qt        the dialogs as Qt windows on the display\n"
+    "  --toolkit=qt        the dialogs as Qt windows on the display, from the Qt\n"
+    "                      plugin (libsetcalc-qt.so, in ../lib/setcalc)\n"
     "  --toolkit=headless  no windows: dialogs are answered by the script, or\n"
     "                      cancelled without one\n"
     "  --script FILE       answer every dialog from FILE, one user action per line;\n"
@@ -48,10 +47,13 @@ const char* const kUsage =
     "  setcalc --toolkit=qt --script answers.script --screenshots shots < session.txt\n"
     "  setcalc --version\n";
 
-#ifdef SETCALC_HAVE_QT
+#ifdef SETCALC_QT_PLUGIN
 constexpr bool kQtBuilt = true;
+// The plugin's folder in an installation, relative to the program's.
+constexpr const char* kQtPluginInstalled = SETCALC_QT_PLUGIN_INSTALLED;
 #else
 constexpr bool kQtBuilt = false;
+constexpr const char* kQtPluginInstalled = "";
 #endif
 
 // Writes the protocol to a file descriptor of its own, so that nothing a
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     }
 
     const bool display = ui::displayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-    [[maybe_unused]] const ui::ToolkitChoice requested = choice;  // read only with Qt
+    const ui::ToolkitChoice requested = choice;
     choice = ui::resolveToolkitChoice(choice, kQtBuilt, display);
     if (choice == ui::ToolkitChoice::Qt && !kQtBuilt) {
         std::cerr << "setcalc: --toolkit=qt: this setcalc was built without Qt\n";
@@ -124,10 +126,14 @@ int main(int argc, char** argv) {
         std::cerr << "setcalc: --toolkit=qt: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n";
         return 2;
     }
-#ifdef SETCALC_HAVE_QT
+    // Qt is loaded only here, when its dialogs are wanted: without them
+    // setcalc starts with none of its libraries.
+    std::optional<ui::QtPlugin> qt;
     if (choice == ui::ToolkitChoice::Qt) {
         std::string reason;
-        if (!ui::QtToolkit::platformAvailable(reason)) {
+        qt = ui::QtPlugin::find(ui::qtPluginCandidates(ui::runningProgram(), kQtPluginInstalled), reason);
+        if (qt && !qt->platformAvailable(reason)) qt.reset();
+        if (!qt) {
             if (requested == ui::ToolkitChoice::Qt) {
                 std::cerr << "setcalc: --toolkit=qt: " << reason << "\n";
                 return 2;
@@ -136,7 +142,6 @@ int main(int argc, char** argv) {
             choice = ui::ToolkitChoice::Headless;
         }
     }
-#endif
 
     std::optional<ui::ScriptRunner> script;
     if (scriptPath) {
@@ -153,8 +158,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::Toolkit> toolkit;
     std::unique_ptr<DescriptorBuffer> protocolBuffer;
     std::ostream protocol(std::cout.rdbuf());
-    if (choice == ui::ToolkitChoice::Qt) {
-#ifdef SETCALC_HAVE_QT
+    if (qt) {
         // The replies keep the real standard output; descriptor 1 becomes
         // standard error for whatever Qt and its plugins print.
         std::cout.flush();
@@ -165,11 +169,12 @@ int main(int argc, char** argv) {
         }
         protocolBuffer = std::make_unique<DescriptorBuffer>(fd);
         protocol.rdbuf(protocolBuffer.get());
-        auto qt = std::make_unique<ui::QtToolkit>(script ? &*script : nullptr, std::cerr);
-        qt->setReplyStream(protocol);
-        qt->setScreenshotDirectory(screenshots);
-        toolkit = std::move(qt);
-#endif
+        ui::QtToolkitSettings settings;
+        settings.script = script ? &*script : nullptr;
+        settings.diagnostics = &std::cerr;
+        settings.replies = &protocol;
+        settings.screenshotDirectory = screenshots;
+        toolkit = qt->create(settings);
     } else if (script) {
         // The headless backend answers from the script through the same runner.
         toolkit = std::make_unique<ui::ScriptToolkit>(*script, std::cerr);

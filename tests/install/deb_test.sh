@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack and checks that it
-# holds both programs, both man pages and the Inkwell package, that its
-# dependencies are right, and that apt would install it (simulated).
+# holds both programs, both man pages, the Qt plugin and the Inkwell package,
+# that its dependencies are right, and that apt would install it (simulated).
 # usage: tests/install/deb_test.sh BUILD-DIR
 set -euo pipefail
 build=$1
@@ -55,6 +55,27 @@ usage=$(DISPLAY= "$root/usr/bin/setcalc-desktop" --help 2>&1) || fail "the packa
 grep -q '^usage: setcalc-desktop' <<<"$usage" || fail "unexpected usage text of the packaged setcalc-desktop: $usage"
 grep -q 'M1: A → Y' <<<"$report" || fail "unexpected report from the packaged programs:
 $report"
+
+# The Qt plugin, when the build made it: in /usr/lib/setcalc, the Qt
+# libraries it links among the dependencies, and --toolkit=qt working from
+# the unpacked copy (a scripted dialog on Qt's offscreen platform: the
+# packaged plugin is the one opened, and only Qt writes screenshots).
+if [ -e "$build/setcalc/app/libsetcalc-qt.so" ]; then
+  grep -q " ./usr/lib/setcalc/libsetcalc-qt.so\$" <<<"$contents" || fail "./usr/lib/setcalc/libsetcalc-qt.so is not in the package:
+$contents"
+  grep -q 'libqt6widgets6' <<<"$depends" || fail "the package does not depend on Qt Widgets: $depends"
+  mkdir -m 700 "$out/runtime" "$out/shots"
+  printf 'neccon\ndata\nA,Y\n1,1\nENDOFDATA\n' >"$out/session"
+  printf 'dialog 136\nclick 2\n' >"$out/script"
+  replies=$(env -u WAYLAND_DISPLAY DISPLAY=:7919 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$out/runtime" \
+            LD_DEBUG=files LD_DEBUG_OUTPUT="$out/loaded" \
+            "$root/usr/bin/setcalc" --toolkit=qt --script "$out/script" --screenshots "$out/shots" \
+            <"$out/session" 2>"$out/err") || fail "the packaged setcalc --toolkit=qt failed: $(cat "$out/err")"
+  [ "$replies" = CANCELED ] || fail "the packaged setcalc --toolkit=qt replied \"$replies\": $(cat "$out/err")"
+  grep -q "file=$root/usr/lib/setcalc/libsetcalc-qt.so " "$out"/loaded.* ||
+    fail "the packaged setcalc did not open the packaged plugin"
+  [ -e "$out/shots/001-136-open.png" ] || fail "the packaged setcalc --toolkit=qt showed no Qt dialog: $(cat "$out/err")"
+fi
 
 # Whether apt would install it here: a simulation, which changes nothing.
 if ! command -v apt-get >/dev/null; then

@@ -80,6 +80,26 @@ done
 report=$("$prefix/bin/setcalc-analyse" "$source/examples/regions.csv" --outcome SURVIVAL --consistency 0.85)
 grep -q 'M1: INDUSTRY → SURVIVAL' <<<"$report" || fail "unexpected report from the installed programs:
 $report"
+# The Qt plugin, when the build made it: in lib/setcalc, where the installed
+# setcalc finds it. A scripted dialog on Qt's offscreen platform shows that
+# --toolkit=qt works from the installation: the installed plugin is the one
+# opened, and only Qt writes screenshots.
+if [ -e "$build/setcalc/app/libsetcalc-qt.so" ]; then
+  [ -e "$prefix/lib/setcalc/libsetcalc-qt.so" ] || fail "lib/setcalc/libsetcalc-qt.so is not installed"
+  qtLibraries=$(ldd "$prefix/bin/setcalc" | grep -iE 'libQt|libxcb' || true)
+  [ -z "$qtLibraries" ] || fail "the installed setcalc links Qt: $qtLibraries"
+  mkdir -m 700 "$prefix/runtime" "$prefix/shots"
+  printf 'neccon\ndata\nA,Y\n1,1\nENDOFDATA\n' >"$prefix/session"
+  printf 'dialog 136\nclick 2\n' >"$prefix/script"
+  replies=$(env -u WAYLAND_DISPLAY DISPLAY=:7919 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$prefix/runtime" \
+            LD_DEBUG=files LD_DEBUG_OUTPUT="$prefix/loaded" \
+            "$prefix/bin/setcalc" --toolkit=qt --script "$prefix/script" --screenshots "$prefix/shots" \
+            <"$prefix/session" 2>"$prefix/err") || fail "the installed setcalc --toolkit=qt failed: $(cat "$prefix/err")"
+  [ "$replies" = CANCELED ] || fail "the installed setcalc --toolkit=qt replied \"$replies\": $(cat "$prefix/err")"
+  grep -q "file=$prefix/lib/setcalc/libsetcalc-qt.so " "$prefix"/loaded.* ||
+    fail "the installed setcalc did not open the installed plugin"
+  [ -e "$prefix/shots/001-136-open.png" ] || fail "the installed setcalc --toolkit=qt showed no Qt dialog: $(cat "$prefix/err")"
+fi
 # The client library setcalc::client beside the Inkwell package: tclsh finds
 # it there through TCLLIBPATH (for /usr and /usr/local, through Tcl's own
 # package path), and the installed setcalc-analyse above ran on it.
