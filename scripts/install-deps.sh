@@ -21,6 +21,8 @@ packages+=(libx11-dev emf2svg pstoedit imagemagick libmagickcore-6.q16-6-extra l
 packages+=(clang libclang-rt-dev ccache util-linux)
 # The Qt dialogs, and the private display and key events their tests use.
 packages+=(qt6-base-dev libxcb1-dev xvfb xdotool)
+# The dialogs over a Tk window: their X properties and places (xprop, xwininfo).
+packages+=(x11-utils)
 # The SVG plot test: an XML parser (Python) and a renderer.
 packages+=(python3 librsvg2-bin)
 # setcalc-desktop (Tk) and its tests: a private display, key events

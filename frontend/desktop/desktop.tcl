@@ -276,7 +276,7 @@ proc ::desktop::Engine {} {
     variable options
     if {$engine eq ""} {
         set engine [setcalc::client::start -setcalc [dict get $options setcalc] -caller $::desktop::launcher \
-                        -toolkit [dict get $options toolkit] -timeout 0 -progress ::desktop::EngineProgress \
+                        -toolkit [dict get $options toolkit] -timeout 0 -progress ::desktop::EngineProgress -parent . \
                         -script [expr {[dict exists $options scriptText] ? [dict get $options scriptText] : ""}]]
     } elseif {![setcalc::client::running $engine]} {
         setcalc::client::restart $engine

@@ -930,6 +930,21 @@ proc run {} {
     set leftover [glob -nocomplain -directory $work setcalc-desktop-sheet*]
     check "desktop-18: no copy of the sheet left" [expr {$leftover eq {}}] "($leftover)"
 
+    # desktop-19: setcalc with windows gets the main window's X id, so
+    # that its dialogs open over it; without windows it does not.
+    check "desktop-19.1: the desktop's engine names its window" \
+        [expr {[dict get $setcalc::client::Engine($::desktop::engine,options) -parent] eq "."}]
+    foreach {toolkit named} {qt 1 headless 0} {
+        set engine [setcalc::client::start -setcalc $::setcalc -toolkit $toolkit -parent .sheet.tree]
+        set in [open /proc/[lindex $setcalc::client::Engine($engine,pids) end]/cmdline]
+        set arguments [split [string trimright [read $in] \0] \0]
+        close $in
+        setcalc::client::release $engine
+        set at [lsearch -exact $arguments --parent-window]
+        check "desktop-19.2: --toolkit=$toolkit, the window's id" \
+            [expr {$named ? $at >= 0 && [lindex $arguments $at+1] == [winfo id .] : $at < 0}] "($arguments)"
+    }
+
     # The engine read its whole dialog script: its exit status is 0.
     set status [setcalc::client::stop $::desktop::engine]
     check "desktop-14: setcalc used every answer and ended cleanly" [expr {$status == 0}] \
