@@ -1,7 +1,8 @@
 # Takes PNGs of setcalc-desktop's windows for review, under the display
 # scripts/screenshots.sh starts: the main window with data, the output
-# window after the standard analyses, the prime implicant chart window and
-# the XY plot window. setcalc's dialogs are answered by dialog scripts.
+# window after the standard analyses, the prime implicant chart window, the
+# XY plot window, and the Calibrate and Robustness forms on raw data.
+# setcalc's dialogs are answered by dialog scripts.
 #
 # usage: tclsh scripts/desktop-screenshots.tcl SETCALC OUTDIR
 
@@ -44,8 +45,8 @@ proc pause {ms} {
     yield
 }
 
-# A PNG of the top-level window `w`, its menu bar included (it stands
-# above the window, inside the same frame).
+# A PNG of the top-level window `w`, its menu bar included when it has one
+# (it stands above the window, inside the same frame).
 proc shoot {w name {prepare ""}} {
     wm deiconify $w
     raise $w
@@ -54,7 +55,7 @@ proc shoot {w name {prepare ""}} {
     uplevel #0 $prepare
     update
     pause 200
-    set menu [winfo y $w]
+    set menu [expr {[$w cget -menu] eq "" ? 0 : [winfo y $w]}]
     set geometry [format %dx%d+%d+%d [winfo width $w] [expr {[winfo height $w] + $menu}] \
                       [winfo rootx $w] [expr {[winfo rooty $w] - $menu}]]
     exec import -window root -crop $geometry +repage [file join $::out $name]
@@ -103,6 +104,27 @@ proc run {} {
         }
         pause 100
     }
+
+    # The forms of a study from raw data: Calibrate, filled in, and
+    # Robustness; each cancelled once shot.
+    after idle {desktop::sheet::Open [file join $::root examples countries-raw.csv]}
+    waitFor {[llength [.sheet.tree children {}]] == 16}
+    array set ::desktop::study::calibration {column GDP method direct exclusion 2500 crossover 8000 inclusion 20000
+        target add name RICH}
+    after idle ::desktop::study::CalibrateDialog
+    waitFor {[winfo exists .calibrate] && [winfo ismapped .calibrate]}
+    ::desktop::study::CalibrateMethodChanged
+    shoot .calibrate desktop-calibrate.png
+    set ::desktop::forms::answer ok
+    waitFor {![winfo exists .calibrate]}
+    ::desktop::study::Calibrate LITERACY=50,75,95 0.95
+    ::desktop::study::Calibrate DEMOCRACY=3,5,7 0.95
+    after idle {::desktop::study::Dialog robustness}
+    waitFor {[winfo exists .study] && [winfo ismapped .study]}
+    shoot .study desktop-robustness.png
+    set ::desktop::forms::answer cancel
+    waitFor {![winfo exists .study]}
+    set ::desktop::sheet::modified 0
     desktop::Quit
 }
 

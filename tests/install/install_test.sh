@@ -15,7 +15,7 @@ for f in bin/setcalc bin/setcalc-analyse share/man/man1/setcalc.1 share/man/man1
          share/icons/hicolor/scalable/apps/setcalc-desktop.svg; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
-for f in desktop sheet runs output chart plot session forms; do
+for f in desktop sheet runs output chart plot session forms study; do
   [ -e "$prefix/share/setcalc-desktop/$f.tcl" ] || fail "share/setcalc-desktop/$f.tcl is not installed"
 done
 [ -x "$prefix/bin/setcalc-analyse" ] || fail "setcalc-analyse is not executable"
