@@ -365,7 +365,17 @@ proc ::desktop::Cancel {} {
         return
     }
     chart::Abort
-    set target [expr {$sessionEngine ne "" ? $sessionEngine : $studyEngine ne "" ? $studyEngine : $engine}]
+    if {$sessionEngine eq "" && $studyEngine ne ""} {
+        # Between two of the library's setcalcs the next one would start:
+        # the library stops at its next step instead.
+        set ::desktop::study::cancelled 1
+        SetStatus "Cancelling…"
+        if {[setcalc::client::running $studyEngine]} {
+            setcalc::client::cancel $studyEngine
+        }
+        return
+    }
+    set target [expr {$sessionEngine ne "" ? $sessionEngine : $engine}]
     if {$target ne ""} {
         SetStatus "Cancelling…"
         setcalc::client::cancel $target

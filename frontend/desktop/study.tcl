@@ -1,7 +1,6 @@
-# setcalc-desktop: what a study needs around one analysis, each done by the
-# client library as setcalc-analyse does it: calibrating a column of raw
-# values, the robustness of the solutions over a grid of cutoffs, and the
-# simplifying assumptions the outcome and its negation share.
+# setcalc-desktop: a study around one analysis, done by the client library as
+# setcalc-analyse does it: calibrating raw values, the solutions' robustness
+# over a grid of cutoffs, and the simplifying assumptions.
 
 namespace eval ::desktop::study {
     # The Calibrate form's fields, kept from one use to the next.
@@ -15,6 +14,8 @@ namespace eval ::desktop::study {
     array set fields {
         outcome "" consistency 0.8 freq 1 expect "" from "" to "" step 0.01 freqFrom 1 freqTo 3 exclude 0
     }
+    # Set by Cancel while the library works.
+    variable cancelled 0
 }
 
 # --- calibration -----------------------------------------------------------------------
@@ -291,6 +292,7 @@ proc ::desktop::study::Run {kind options} {
     set sheet [::desktop::sheet::Sheet]
     set subject "[::desktop::runs::DataName]: [dict get $options -outcome] = f([join [dict get $options -conditions] {, }]),\
                  consistency cutoff [dict get $options -consistency], frequency cutoff [dict get $options -freq]"
+    set ::desktop::study::cancelled 0
     ::desktop::Busy $title {
         # The library reads data files: the sheet, edits and all, is
         # written to one of its own for the run.
@@ -321,12 +323,22 @@ proc ::desktop::study::TemporaryCsv {} {
 }
 
 # The library's progress: each step ("robustness: grid point 3 of 33 …")
-# and the engine's own lines, in the status bar.
+# and the engine's own lines, in the status bar. After a Cancel the
+# library's work ends here.
 proc ::desktop::study::Progress {kind message} {
+    StopIfCancelled
     set ::desktop::progressText [string range [regsub {^setcalc: } $message ""] 0 80]
 }
 
 # Each setcalc the library starts, for Cancel.
 proc ::desktop::study::Started {engine} {
     set ::desktop::studyEngine $engine
+    StopIfCancelled
+}
+
+proc ::desktop::study::StopIfCancelled {} {
+    variable cancelled
+    if {$cancelled} {
+        return -code error -errorcode {SETCALC ENGINE CANCELLED} "cancelled"
+    }
 }
