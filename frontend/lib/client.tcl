@@ -7,7 +7,8 @@
 # those in lower case:
 #
 #   start ?-setcalc PATH? ?-caller PATH? ?-script TEXT? ?-toolkit NAME?
-#         ?-timeout MS? ?-progress CMD? ?-arguments LIST?   -> engine
+#         ?-timeout MS? ?-progress CMD? ?-arguments LIST?
+#         ?-parent TKWINDOW?                                 -> engine
 #   send ENGINE LINES, readUntil ENGINE MARKERS ?-timeout MS?,
 #   request ENGINE LINES MARKERS ?-timeout MS?              -> {lines marker}
 #   stop ENGINE ?GRACE-MS?, cancel ENGINE, restart ENGINE, release ENGINE,
@@ -25,6 +26,9 @@
 #   analyse PATH ?options? -> the JSON report's content as a dict
 #   robustness PATH ?options? -> its robustness; assumptions PATH ?options?
 #   -> its simplifying assumptions
+#   studyText REPORT KEY, assumptionLines REPORT, robustnessLines REPORT,
+#   gridRanges, listOrNone, shownMeasure: those sections as text reports
+#   show them
 #   sheets (sheet.tcl): membership, computeVariable, registerComputation,
 #   computations, analysableColumns, sheetDataBlock, sheetLabelBlock,
 #   sheetCaseName, namesCases, writeCsv, writeFileAtomically
