@@ -15,6 +15,7 @@ if(SETCALC_WITH_QT)
   install(TARGETS setcalc-qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/setcalc COMPONENT setcalc)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/setcalc.1 ${PROJECT_SOURCE_DIR}/doc/setcalc-analyse.1
+              ${PROJECT_SOURCE_DIR}/doc/setcalc-desktop.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT setcalc)
 
 # --- Inkwell ---------------------------------------------------------------
@@ -22,11 +23,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/setcalc.1 ${PROJECT_SOURCE_DIR}/doc/setc
 # pkgIndex.tcl) into lib/tcltk/Inkwell1.1: /usr/lib/tcltk and
 # /usr/local/lib/tcltk are on Debian's tcl_pkgPath, so `package require
 # Inkwell` finds it with no set-up. dpkg-shlibdeps names the Cairo, Pango and
-# CUPS libraries it links; Tk, which it reaches through the stubs, is named here.
-set(SETCALC_INKWELL_DEPENDS "")
-if(SETCALC_BUILD_INKWELL)
-  set(SETCALC_INKWELL_DEPENDS ", tk (>= 8.6)")
-endif()
+# CUPS libraries it links; Tk, which it reaches through the stubs, is named
+# below (setcalc-desktop needs it too).
 # --- end of Inkwell -----------------------------------------------------------
 
 set(CPACK_PACKAGE_NAME setcalc)
@@ -37,13 +35,14 @@ set(CPACK_PACKAGE_DESCRIPTION
     "setcalc builds truth tables from crisp or fuzzy membership scores, minimises\n"
     "them to complex, parsimonious and intermediate solutions with coverage and\n"
     "consistency, and tests necessary conditions. setcalc-analyse analyses one\n"
-    "CSV file in one command.")
+    "CSV file in one command; setcalc-desktop is the graphical front end (Tk).")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The libraries setcalc and Inkwell link (CBC's among them) come from
-# dpkg-shlibdeps; setcalc-analyse is a Tcl program.
+# dpkg-shlibdeps; setcalc-analyse and setcalc-desktop are Tcl programs, the
+# second a Tk one (it uses ttk, no other Tk extension).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "tcl (>= 8.6)${SETCALC_INKWELL_DEPENDS}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "tcl (>= 8.6), tk (>= 8.6)")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

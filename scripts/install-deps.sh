@@ -21,8 +21,14 @@ packages+=(libx11-dev emf2svg pstoedit imagemagick libmagickcore-6.q16-6-extra l
 packages+=(clang libclang-rt-dev ccache util-linux)
 # The Qt dialogs, and the private display and key events their tests use.
 packages+=(qt6-base-dev libxcb1-dev xvfb xdotool)
+# The dialogs over a Tk window: their X properties and places (xprop, xwininfo).
+packages+=(x11-utils)
 # The SVG plot test: an XML parser (Python) and a renderer.
 packages+=(python3 librsvg2-bin)
+# setcalc-desktop (Tk) and its tests: a private display, key events
+# (xdotool), pictures of its windows (ImageMagick's import), the PDF and EMF
+# readers above, and the desktop entry's validator.
+packages+=(tk xvfb xdotool imagemagick poppler-utils emf2svg desktop-file-utils)
 # bench/startup.sh: the median of many starts.
 packages+=(hyperfine)
 missing=()

@@ -2,6 +2,8 @@
 # Writes PNGs of the Qt dialogs for review: every transcript with a dialog
 # script is replayed with the Qt backend under a private Xvfb display, and a
 # picture of the open dialog is saved when it opens and after each action.
+# Then setcalc-desktop's windows: the main window with data, the output
+# window, the prime implicant chart and the XY plot (OUTDIR/desktop).
 # Usage: scripts/screenshots.sh [OUTDIR] [SETCALC]   (default: screenshots/, build/setcalc/app/setcalc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +30,7 @@ replay() {
     count=$((count + 1))
   done
   echo "screenshots of $count sessions in $out"
+  tclsh scripts/desktop-screenshots.tcl "$setcalc" "$out/desktop"
 }
 
 if [ "${1:-}" = "--inside" ]; then shift; fi

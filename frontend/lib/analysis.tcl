@@ -10,7 +10,7 @@ namespace eval ::setcalc::client {
     variable analysisDefaults {
         -outcome "" -conditions {} -cases-column "" -type "" -freq 1 -consistency 0.8
         -expect {} -necessity 0 -subsuper 0 -coincidence 0 -setcalc "" -caller ""
-        -models-time 30 -model-limit 100 -timeout 600000 -progress ""
+        -models-time 30 -model-limit 100 -timeout 600000 -progress "" -started ""
         -calibrate {} -anchor-degree 0.95 -write-data "" -pri 0
         -robustness 0 -robustness-consistency {} -robustness-freq {1 3}
         -assumptions 0 -exclude-contradictory 0
@@ -758,7 +758,9 @@ proc ::setcalc::client::ReportContent {data results} {
 # it), -models-time SECONDS (the bound of each search for minimal models,
 # 0 none), -model-limit N (0 all), -timeout MS (how long a reply may stay
 # silent), -progress CMD (called with "step TEXT" as each step starts and
-# "engine LINE" for the engine's progress).
+# "engine LINE" for the engine's progress), -started CMD (called with the
+# handle of each setcalc started, so that a front end's Cancel can end it
+# with cancel).
 #
 # One setcalc runs the analysis reported, the negated outcome's and the
 # one without the contradictory assumptions; another runs every grid
@@ -864,6 +866,9 @@ proc ::setcalc::client::RunPlan {options data expect points relations study} {
                     -progress [expr {$progress eq "" ? "" : [list {*}$progress engine]}]]
     set session [dict create engine $engine data $data options $options log {} quiet 0]
     try {
+        if {[dict get $options -started] ne ""} {
+            uplevel #0 [list {*}[dict get $options -started] $engine]
+        }
         set outcomes {}
         set n 0
         foreach point $points rounds $plan {

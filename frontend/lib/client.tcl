@@ -7,7 +7,8 @@
 # those in lower case:
 #
 #   start ?-setcalc PATH? ?-caller PATH? ?-script TEXT? ?-toolkit NAME?
-#         ?-timeout MS? ?-progress CMD? ?-arguments LIST?   -> engine
+#         ?-timeout MS? ?-progress CMD? ?-arguments LIST?
+#         ?-parent TKWINDOW?                                 -> engine
 #   send ENGINE LINES, readUntil ENGINE MARKERS ?-timeout MS?,
 #   request ENGINE LINES MARKERS ?-timeout MS?              -> {lines marker}
 #   stop ENGINE ?GRACE-MS?, cancel ENGINE, restart ENGINE, release ENGINE,
@@ -25,6 +26,16 @@
 #   analyse PATH ?options? -> the JSON report's content as a dict
 #   robustness PATH ?options? -> its robustness; assumptions PATH ?options?
 #   -> its simplifying assumptions
+#   studyText REPORT KEY, assumptionLines REPORT, robustnessLines REPORT,
+#   gridRanges, listOrNone, shownMeasure: those sections as text reports
+#   show them
+#   sheets (sheet.tcl): membership, computeVariable, registerComputation,
+#   computations, analysableColumns, sheetDataBlock, sheetLabelBlock,
+#   sheetCaseName, namesCases, writeCsv, writeFileAtomically
+#   a user at the dialogs (desktop.tcl): tableReply, tableThresholds,
+#   codedRows, realNames, patternTerm, singleSolution, reportLines,
+#   reportSolution, assumedExpectations, termMembership,
+#   solutionMembership, sufficiency, tableScript, testTableLines, testLines
 #
 # Errors carry the code SETCALC USAGE, SETCALC DATA, SETCALC ENGINE (see
 # engine.tcl) or SETCALC WRITE (a file not written) and a one-line
@@ -38,7 +49,7 @@ namespace eval ::setcalc::client {
 }
 
 apply {{} {
-    foreach file {protocol csv engine replies analysis calibration study} {
+    foreach file {protocol csv engine replies analysis calibration study sheet desktop} {
         source -encoding utf-8 [file join $::setcalc::client::library $file.tcl]
     }
 }}

@@ -87,12 +87,14 @@ proc ::setcalc::client::findSetcalc {{path ""} {caller ""}} {
 #   -progress CMD    called with the engine's latest progress line while a
 #                    reply is awaited
 #   -arguments LIST  more command-line arguments
+#   -parent WINDOW   a Tk window: setcalc's dialogs open over its top-level
+#                    window (--parent-window), when they are windows
 # Raises {SETCALC ENGINE START} when it cannot be started.
 proc ::setcalc::client::start {args} {
     variable Engine
     variable engineCount
     set options [dict create -setcalc "" -caller "" -script "" -toolkit headless -timeout 600000 \
-                     -progress "" -arguments {}]
+                     -progress "" -arguments {} -parent ""]
     foreach {name value} $args {
         if {![dict exists $options $name]} {
             return -code error -errorcode {SETCALC USAGE start} \
@@ -140,6 +142,14 @@ proc ::setcalc::client::Launch {id} {
     set Engine($id,seen) 0
     set Engine($id,status) ""
     set arguments [list --toolkit=[dict get $options -toolkit]]
+    # The dialogs over the front end's window: an X id of its top-level
+    # window (setcalc finds the window manager's client window from any of
+    # them; winfo id makes the window exist), taken at each start.
+    set parent [dict get $options -parent]
+    if {$parent ne "" && [dict get $options -toolkit] ne "headless" && [info commands ::winfo] ne ""
+        && [winfo exists $parent] && [tk windowingsystem] eq "x11"} {
+        lappend arguments --parent-window [winfo id [winfo toplevel $parent]]
+    }
     # Standard error goes to a file read back at the end, deleted at once;
     # a full disk stops this with one line, no stack trace.
     if {[catch {

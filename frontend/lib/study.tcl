@@ -513,3 +513,133 @@ proc ::setcalc::client::RobustnessReport {data options chosen grid} {
                 core [dict create terms $coreTerms cases [lmap row $coreCases {caseName $data $row}]] \
                 unchanged_share $share unchanged $unchanged]
 }
+
+# --- as the reports show them ------------------------------------------------------------
+
+namespace eval ::setcalc::client {
+    # The study sections of a report in the order the reports give them:
+    # the report's key, the section's title, the command of its lines.
+    variable studySections {
+        assumptions "Simplifying assumptions" assumptionLines
+        robustness Robustness robustnessLines
+    }
+}
+
+# A measure as the text reports show it: what JSON gives as null (the
+# engine's "nan" of an undefined ratio, say) is "n/a".
+proc ::setcalc::client::shownMeasure {text} {
+    variable numberPattern
+    # Not through expr, which would reformat the number.
+    if {[regexp $numberPattern $text]} {
+        return $text
+    }
+    return n/a
+}
+
+# Items joined by commas, or "none" (not through expr, which would read
+# an item such as 0110 as a number).
+proc ::setcalc::client::listOrNone {items} {
+    if {$items eq {}} {
+        return none
+    }
+    return [join $items {, }]
+}
+
+# The assumptions' lines: each list of configurations over the conditions.
+proc ::setcalc::client::assumptionLines {report} {
+    set a [dict get $report assumptions]
+    set lines [list "configurations over [join [dict get $report conditions] {, }] (1: the condition as named)"]
+    set contradictory "contradictory simplifying assumptions: [listOrNone [dict get $a contradictory]]"
+    if {[dict get $a excluded] && [dict get $a contradictory] ne {}} {
+        append contradictory " (coded 0: the solutions above are those of the analysis without them)"
+    }
+    lappend lines $contradictory \
+        "easy counterfactuals (used by the intermediate solution): [listOrNone [dict get $a easy]]" \
+        "difficult counterfactuals (used by the parsimonious solution only): [listOrNone [dict get $a difficult]]"
+    return $lines
+}
+
+# The consistency ranges of grid points (each {consistency freq}), per
+# frequency: "frequency 1: 0.80-0.86, 0.89". `values` is every consistency
+# of the grid in order.
+proc ::setcalc::client::gridRanges {points values} {
+    set byFreq [dict create]
+    foreach point $points {
+        dict lappend byFreq [lindex $point 1] [lsearch -exact $values [lindex $point 0]]
+    }
+    set parts {}
+    foreach freq [lsort -integer [dict keys $byFreq]] {
+        set runs {}
+        set indices [lsort -integer [dict get $byFreq $freq]]
+        set start [lindex $indices 0]
+        set previous $start
+        foreach index [concat [lrange $indices 1 end] [list {}]] {
+            if {$index ne "" && $index == $previous + 1} {
+                set previous $index
+                continue
+            }
+            if {$start == $previous} {
+                lappend runs [lindex $values $start]
+            } else {
+                lappend runs "[lindex $values $start]\u2013[lindex $values $previous]"
+            }
+            set start $index
+            set previous $index
+        }
+        lappend parts "frequency $freq: consistency [join $runs {, }]"
+    }
+    return [join $parts "; "]
+}
+
+# The robustness lines: the grid, each solution with where it holds, the
+# robust core and the share of the grid where the solution is unchanged.
+proc ::setcalc::client::robustnessLines {report} {
+    set r [dict get $report robustness]
+    lassign [dict get $r grid consistency] from to step
+    lassign [dict get $r grid freq] low high
+    set values {}
+    set count 0
+    foreach solution [dict get $r solutions] {
+        foreach point [dict get $solution points] {
+            lappend values [lindex $point 0]
+        }
+        if {[dict get $solution kind] eq "parsimonious"} {
+            incr count [llength [dict get $solution points]]
+        }
+    }
+    set values [lsort -real -unique $values]
+    # The grid's ends as its points show them.
+    set decimals [GridDecimals [list $from $step]]
+    set lines [list "grid: consistency [format %.*f $decimals $from] to [format %.*f $decimals $to] in steps of $step, frequency $low to $high ($count points)"]
+    foreach solution [dict get $r solutions] {
+        set models [dict get $solution models]
+        if {$models eq {}} {
+            set formula none
+        } else {
+            set formula [join [lmap model $models {string cat [join [dict get $model terms] { + }] " \u2192 " [dict get $report outcome]}] { | }]
+        }
+        lappend lines "[dict get $solution kind]: $formula" \
+            "  holds at [gridRanges [dict get $solution points] $values]"
+    }
+    set core [dict get $r core]
+    # At most 20 cases, as for a term; JSON has them all.
+    set cases [listOrNone [lmap c [lrange [dict get $core cases] 0 19] {OneLine $c}]]
+    if {[llength [dict get $core cases]] > 20} {
+        append cases " and [expr {[llength [dict get $core cases]] - 20}] more"
+    }
+    lappend lines "robust core: terms [listOrNone [dict get $core terms]]; cases $cases" \
+        "the solution at the cutoffs chosen is unchanged on [dict get $r unchanged] of $count grid points (share [shownMeasure [dict get $r unchanged_share]])"
+    return $lines
+}
+
+# The study section `key` (assumptions or robustness) of `report` as the
+# text report shows it: its title, then its lines indented by two blanks.
+proc ::setcalc::client::studyText {report key} {
+    variable studySections
+    foreach {name title lines} $studySections {
+        if {$name eq $key} {
+            return "$title\n[join [lmap line [$lines $report] {string cat "  " $line}] \n]\n"
+        }
+    }
+    return -code error -errorcode {SETCALC USAGE section} "unknown section \"$key\": must be assumptions or robustness"
+}

@@ -19,7 +19,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: setcalc [--toolkit=auto|qt|headless] [--script FILE]\n"
+    "usage: setcalc [--toolkit=auto|qt|headless] [--script FILE] [--parent-window ID]\n"
     "\n"
     "Reads commands from standard input, one per line, and writes replies to\n"
     "standard output; diagnostics go to standard error.\n"
@@ -35,6 +35,10 @@ const char* const kUsage =
     "                      with Qt each action is applied to the visible window\n"
     "  --screenshots DIR   with Qt and a script, save a PNG of every dialog after\n"
     "                      each action in DIR (for review)\n"
+    "  --parent-window ID  with Qt, open every dialog over the X window ID of the\n"
+    "                      program that drives setcalc (decimal, or hexadecimal\n"
+    "                      after 0x): transient for it, centred on it and modal;\n"
+    "                      the headless backend ignores it\n"
     "  -h, --help          show this text\n"
     "  --version           show the version\n"
     "\n"
@@ -46,6 +50,7 @@ const char* const kUsage =
     "  setcalc --script answers.script < session.txt\n"
     "  setcalc --toolkit=headless < session.txt\n"
     "  setcalc --toolkit=qt --script answers.script --screenshots shots < session.txt\n"
+    "  setcalc --parent-window 0x1a00007 < session.txt\n"
     "  setcalc --version\n";
 
 #ifdef SETCALC_QT_PLUGIN
@@ -96,12 +101,27 @@ int main(int argc, char** argv) {
     namespace ui = setcalc::ui;
     std::optional<std::string> scriptPath;
     std::string screenshots;
+    unsigned long parentWindow = 0;
     ui::ToolkitChoice choice = ui::ToolkitChoice::Auto;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             scriptPath = argv[++i];
         } else if (std::strcmp(argv[i], "--screenshots") == 0 && i + 1 < argc) {
             screenshots = argv[++i];
+        } else if (std::strcmp(argv[i], "--parent-window") == 0 || std::strncmp(argv[i], "--parent-window=", 16) == 0) {
+            const bool joined = argv[i][15] == '=';
+            if (!joined && i + 1 >= argc) {
+                std::cerr << "setcalc: --parent-window needs an X window id\n";
+                return 2;
+            }
+            const std::string value = joined ? argv[i] + 16 : argv[++i];
+            const std::optional<unsigned long> id = ui::parseWindowId(value);
+            if (!id) {
+                std::cerr << "setcalc: --parent-window takes an X window id, decimal or hexadecimal after 0x, not \""
+                          << value << "\"\n";
+                return 2;
+            }
+            parentWindow = *id;
         } else if (std::strncmp(argv[i], "--toolkit=", 10) == 0 && ui::parseToolkitChoice(argv[i] + 10)) {
             choice = *ui::parseToolkitChoice(argv[i] + 10);
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -175,6 +195,7 @@ int main(int argc, char** argv) {
         settings.diagnostics = &std::cerr;
         settings.replies = &protocol;
         settings.screenshotDirectory = screenshots;
+        settings.parentWindow = parentWindow;
         toolkit = qt->create(settings);
     } else if (script) {
         // The headless backend answers from the script through the same runner.

@@ -20,6 +20,8 @@ struct QtToolkitSettings {
     std::ostream* diagnostics = nullptr;  // message texts and Qt's own lines
     std::ostream* replies = nullptr;      // gets the cancel reply if the display goes away
     std::string screenshotDirectory;      // PNGs of scripted dialogs; empty for none
+    unsigned long parentWindow = 0;       // an X window of another program the dialogs
+                                          // are transient for; 0 for none
 };
 
 }  // namespace setcalc::ui

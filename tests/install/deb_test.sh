@@ -12,12 +12,15 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log" >&2; fail "cpack failed"; }
 deb=$(ls "$out"/*.deb)
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/setcalc ./usr/bin/setcalc-analyse ./usr/share/man/man1/setcalc.1 ./usr/share/man/man1/setcalc-analyse.1; do
+for f in ./usr/bin/setcalc ./usr/bin/setcalc-analyse ./usr/share/man/man1/setcalc.1 ./usr/share/man/man1/setcalc-analyse.1 \
+         ./usr/bin/setcalc-desktop ./usr/share/man/man1/setcalc-desktop.1 ./usr/share/setcalc-desktop/desktop.tcl \
+         ./usr/share/applications/setcalc-desktop.desktop ./usr/share/icons/hicolor/scalable/apps/setcalc-desktop.svg; do
   grep -q " $f\$" <<<"$contents" || fail "$f is not in the package:
 $contents"
 done
 grep -q '^-rwxr-xr-x .* ./usr/bin/setcalc-analyse$' <<<"$contents" || fail "setcalc-analyse is not executable in the package"
-for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl; do
+grep -q '^-rwxr-xr-x .* ./usr/bin/setcalc-desktop$' <<<"$contents" || fail "setcalc-desktop is not executable in the package"
+for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl sheet.tcl desktop.tcl; do
   grep -q " ./usr/lib/tcltk/setcalc-client1.0/$f\$" <<<"$contents" || fail "setcalc-client1.0/$f is not in the package:
 $contents"
 done
@@ -25,6 +28,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'tcl' <<<"$depends" || fail "the package does not depend on tcl: $depends"
 grep -q 'libstdc++6' <<<"$depends" || fail "the package does not depend on the C++ runtime: $depends"
 grep -q 'coinor-libcbc' <<<"$depends" || fail "the package does not depend on CBC: $depends"
+# setcalc-desktop is a Tk program, with or without Inkwell.
+grep -qF 'tk (>= 8.6)' <<<"$depends" || fail "the package does not depend on tk: $depends"
 
 # Inkwell, when the build made it: in a folder on Debian's Tcl package path,
 # with the libraries it links and Tk among the dependencies.
@@ -46,6 +51,8 @@ root="$out/root"
 dpkg-deb -x "$deb" "$root"
 printf 'case,A,B,Y\nc1,1,0,1\nc2,1,1,1\nc3,0,1,0\nc4,0,0,0\n' >"$out/data.csv"
 report=$("$root/usr/bin/setcalc-analyse" "$out/data.csv" --outcome Y 2>&1) || fail "the packaged setcalc-analyse failed: $report"
+usage=$(DISPLAY= "$root/usr/bin/setcalc-desktop" --help 2>&1) || fail "the packaged setcalc-desktop --help failed: $usage"
+grep -q '^usage: setcalc-desktop' <<<"$usage" || fail "unexpected usage text of the packaged setcalc-desktop: $usage"
 grep -q 'M1: A → Y' <<<"$report" || fail "unexpected report from the packaged programs:
 $report"
 

@@ -10,10 +10,24 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/setcalc bin/setcalc-analyse share/man/man1/setcalc.1 share/man/man1/setcalc-analyse.1; do
+for f in bin/setcalc bin/setcalc-analyse share/man/man1/setcalc.1 share/man/man1/setcalc-analyse.1 \
+         bin/setcalc-desktop share/man/man1/setcalc-desktop.1 share/applications/setcalc-desktop.desktop \
+         share/icons/hicolor/scalable/apps/setcalc-desktop.svg; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+for f in desktop sheet runs output chart plot session forms study; do
+  [ -e "$prefix/share/setcalc-desktop/$f.tcl" ] || fail "share/setcalc-desktop/$f.tcl is not installed"
+done
 [ -x "$prefix/bin/setcalc-analyse" ] || fail "setcalc-analyse is not executable"
+[ -x "$prefix/bin/setcalc-desktop" ] || fail "setcalc-desktop is not executable"
+# The desktop entry starts the installed program with a file, under its icon.
+desktopEntry=$(cat "$prefix/share/applications/setcalc-desktop.desktop")
+grep -qx 'Exec=setcalc-desktop %f' <<<"$desktopEntry" || fail "the desktop entry does not start setcalc-desktop with a file"
+grep -qx 'Icon=setcalc-desktop' <<<"$desktopEntry" || fail "the desktop entry does not name the icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/setcalc-desktop.desktop" || fail "the desktop entry is not valid"
+fi
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/setcalc-desktop.svg" || fail "the icon is not an SVG picture"
 
 export PATH=/usr/bin:/bin
 "$prefix/bin/setcalc" -h | grep -q 'setcalc(1)' || fail "setcalc -h does not name the man page"
@@ -28,6 +42,26 @@ for option in $(grep -oE -- '--[a-z]+' <<<"$(sed -n '/^  *-/p' <<<"$engineUsage"
   grep -q -- "$option" <<<"$engineExamples" || fail "no example in setcalc.1 uses $option"
   [ "$option" = --help ] || grep -q -- "setcalc.*$option" <<<"$(sed -n '/^Examples:/,$p' <<<"$engineUsage")" || fail "no example in setcalc --help uses $option"
 done
+# setcalc-desktop: its usage text needs no display; every option is in its
+# man page and in an example of both.
+desktopManpage=$(man -l "$prefix/share/man/man1/setcalc-desktop.1" 2>/dev/null)
+desktopUsage=$(DISPLAY= "$prefix/bin/setcalc-desktop" --help) || fail "setcalc-desktop --help failed"
+desktopExamples=$(sed -n '/^EXAMPLES/,/^SEE ALSO/p' <<<"$desktopManpage")
+desktopOptions=$(grep -oE '^  +--[a-z-]+' <<<"$desktopUsage" | grep -oE -- '--[a-z-]+')
+[ "$(wc -l <<<"$desktopOptions")" -ge 5 ] || fail "setcalc-desktop's usage text lists too few options: $desktopOptions"
+for option in $desktopOptions; do
+  grep -q -- "$option" <<<"$desktopManpage" || fail "setcalc-desktop.1 does not document $option"
+  grep -q -- "$option" <<<"$desktopExamples" || fail "no example in setcalc-desktop.1 uses $option"
+  [ "$option" = --help ] || [ "$option" = --version ] ||
+    grep -q -- "$option" <<<"$(sed -n '/^Examples:/,$p' <<<"$desktopUsage")" || fail "no example in setcalc-desktop --help uses $option"
+done
+status=0
+DISPLAY= "$prefix/bin/setcalc-desktop" --bogus 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "setcalc-desktop --bogus ended with status $status, not 2"
+status=0
+DISPLAY= "$prefix/bin/setcalc-desktop" "$source/examples/regions.csv" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] || fail "setcalc-desktop without a display ended with status $status, not 1"
+
 manpage=$(man -l "$prefix/share/man/man1/setcalc-analyse.1" 2>/dev/null)
 usage=$("$prefix/bin/setcalc-analyse" --help)
 examples=$(sed -n '/^EXAMPLES/,/^SEE ALSO/p' <<<"$manpage")
@@ -74,7 +108,7 @@ fi
 # The client library setcalc::client beside the Inkwell package: tclsh finds
 # it there through TCLLIBPATH (for /usr and /usr/local, through Tcl's own
 # package path), and the installed setcalc-analyse above ran on it.
-for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl; do
+for f in pkgIndex.tcl client.tcl protocol.tcl csv.tcl engine.tcl replies.tcl analysis.tcl calibration.tcl study.tcl sheet.tcl desktop.tcl; do
   [ -e "$prefix/lib/tcltk/setcalc-client1.0/$f" ] || fail "lib/tcltk/setcalc-client1.0/$f is not installed"
 done
 loaded=$(echo 'puts "[package require setcalc::client] $setcalc::client::library"' | TCLLIBPATH="$prefix/lib/tcltk" tclsh 2>&1) ||

@@ -14,6 +14,7 @@ setcalc::ui::Toolkit* setcalc_qt_create(const setcalc::ui::QtToolkitSettings* se
     auto* toolkit = new setcalc::ui::QtToolkit(settings->script, *settings->diagnostics);
     if (settings->replies != nullptr) toolkit->setReplyStream(*settings->replies);
     toolkit->setScreenshotDirectory(settings->screenshotDirectory);
+    toolkit->setParentWindow(settings->parentWindow);
     return toolkit;
 }
 

@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -1028,16 +1029,165 @@ void QtToolkit::atExit() {
 
 QWidget* QtToolkit::topWindow() const { return open_.empty() ? nullptr : open_.back(); }
 
+namespace {
+
+// The rectangle of `window` on the screen, in X's pixels; nothing when it
+// does not exist.
+std::optional<QRect> windowArea(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error);
+    std::free(error);
+    error = nullptr;
+    std::optional<QRect> area;
+    if (geometry != nullptr) {
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), &error);
+        std::free(error);
+        if (origin != nullptr) area = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        std::free(origin);
+        std::free(geometry);
+    }
+    return area;
+}
+
+// A top-level window of another program, as the dialogs are tied to it.
+struct ForeignWindow {
+    xcb_window_t id = XCB_WINDOW_NONE;
+    QRect area;  // on the screen, in X's pixels
+};
+
+// The parent of `window` (XCB_WINDOW_NONE when it does not exist), and the
+// root in `root`.
+xcb_window_t parentOf(xcb_connection_t* connection, xcb_window_t window, xcb_window_t& root) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), &error);
+    std::free(error);
+    if (tree == nullptr) return XCB_WINDOW_NONE;
+    root = tree->root;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    return parent;
+}
+
+bool hasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), &error);
+    std::free(error);
+    const bool found = reply != nullptr && reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return found;
+}
+
+// The client top-level window that holds `window` (any window of it: Tk's
+// inner window, its wrapper, or a window manager's frame around it), as
+// ICCCM's WM_TRANSIENT_FOR must name it: the window with WM_STATE in the
+// branch under the root, or that branch's top without a window manager.
+// Nothing when `window` does not exist. Asked on a connection of its own,
+// whose errors (a window gone) come back here rather than to Qt's log.
+std::optional<ForeignWindow> foreignTopLevel(unsigned long id) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    std::optional<ForeignWindow> found;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_window_t root = XCB_WINDOW_NONE;
+        xcb_window_t top = static_cast<xcb_window_t>(id);
+        xcb_window_t parent = parentOf(connection, top, root);
+        // Up to the child of the root; a bound, since the tree is another program's.
+        for (int depth = 0; parent != XCB_WINDOW_NONE && parent != root && depth < 64; ++depth) {
+            top = parent;
+            parent = parentOf(connection, top, root);
+        }
+        xcb_window_t window = parent == XCB_WINDOW_NONE ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : top;
+        xcb_generic_error_t* error = nullptr;
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 8, "WM_STATE"), &error);
+        std::free(error);
+        const xcb_atom_t wmState = atom != nullptr ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(atom);
+        if (window != XCB_WINDOW_NONE && wmState != XCB_ATOM_NONE && !hasProperty(connection, window, wmState)) {
+            // A window manager's frame: the client is a window below it
+            // with WM_STATE, searched breadth first a few levels down.
+            std::vector<xcb_window_t> level{window};
+            xcb_window_t client = XCB_WINDOW_NONE;
+            for (int depth = 0; depth < 4 && client == XCB_WINDOW_NONE && !level.empty(); ++depth) {
+                std::vector<xcb_window_t> next;
+                for (const xcb_window_t w : level) {
+                    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, w), &error);
+                    std::free(error);
+                    error = nullptr;
+                    if (tree == nullptr) continue;
+                    const xcb_window_t* children = xcb_query_tree_children(tree);
+                    for (int i = 0; i < xcb_query_tree_children_length(tree) && client == XCB_WINDOW_NONE; ++i) {
+                        if (hasProperty(connection, children[i], wmState)) client = children[i];
+                        next.push_back(children[i]);
+                    }
+                    std::free(tree);
+                }
+                level = std::move(next);
+            }
+            if (client != XCB_WINDOW_NONE) window = client;
+        }
+        if (window != XCB_WINDOW_NONE) {
+            std::optional<QRect> area = windowArea(connection, window);
+            if (area) found = ForeignWindow{window, *area};
+        }
+    }
+    xcb_disconnect(connection);
+    return found;
+}
+
+}  // namespace
+
+QtToolkit::ParentTie QtToolkit::tieToParent(QWidget& window) {
+    ParentTie tie;
+    if (parentWindow_ == 0 || window.parentWidget() != nullptr) return tie;
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", parentWindow_);
+    // The id is X's: on another platform Qt has no window to tie to.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        if (!parentGoneTold_) diagnostics_ << "setcalc: --parent-window " << id << ": the dialogs are not on X11; they open untied\n";
+        parentGoneTold_ = true;
+        return tie;
+    }
+    const std::optional<ForeignWindow> parent = foreignTopLevel(parentWindow_);
+    if (!parent) {
+        diagnostics_ << "setcalc: the parent window " << id << " does not exist (any more); the dialog opens untied\n";
+        return tie;
+    }
+    tie.window.reset(QWindow::fromWinId(static_cast<WId>(parent->id)));
+    if (tie.window == nullptr) return tie;
+    // Qt's own pixels: X's divided by the screen's scale.
+    const qreal ratio = window.devicePixelRatioF() > 0 ? window.devicePixelRatioF() : 1.0;
+    const QRect& area = parent->area;
+    tie.area = QRect(qRound(area.x() / ratio), qRound(area.y() / ratio), qRound(area.width() / ratio),
+                     qRound(area.height() / ratio));
+    // The native window exists from here on; show() names the parent in its
+    // WM_TRANSIENT_FOR, and a modal window gets _NET_WM_STATE_MODAL with it.
+    window.winId();
+    if (QWindow* handle = window.windowHandle()) handle->setTransientParent(tie.window.get());
+    return tie;
+}
+
+void QtToolkit::centreOnParent(QWidget& window, const ParentTie& tie) {
+    if (tie.window == nullptr) return;
+    const QRect frame = window.frameGeometry();
+    window.move(tie.area.x() + (tie.area.width() - frame.width()) / 2, tie.area.y() + (tie.area.height() - frame.height()) / 2);
+}
+
 DialogResult QtToolkit::runModal(Dialog& dialog) {
     if (script_ != nullptr && !script_->opening(dialog)) return DialogResult::Cancel;
     const ModalScope modal(*this);
     dialog.attach(*this);
     dialog.onInitDialog();
     QtDialogWindow window(dialog, topWindow());
+    const ParentTie tie = tieToParent(window);
     open_.push_back(&window);
     dialogs_.push_back(&dialog);
     if (!dialog.ended()) {
+        // Placed before it shows, then again with its frame.
+        centreOnParent(window, tie);
         window.show();
+        centreOnParent(window, tie);
         window.keepOnScreen();
         window.raise();
         window.activateWindow();
@@ -1068,12 +1218,16 @@ void QtToolkit::messageBox(const std::string& text) {
     const ModalScope modal(*this);
     diagnostics_ << "message: " << text << "\n";
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("setcalc"), qs(text), QMessageBox::Ok, topWindow());
+    const ParentTie tie = tieToParent(box);
     if (script_ == nullptr) {
+        // Placed once shown, when the box has its size.
+        QTimer::singleShot(0, &box, [&box, &tie] { centreOnParent(box, tie); });
         box.exec();
         return;
     }
     // A script acknowledges the message at once.
     box.show();
+    centreOnParent(box, tie);
     QApplication::processEvents();
     screenshot(box, "message");
     box.accept();
@@ -1094,13 +1248,16 @@ std::optional<std::string> QtToolkit::saveFileDialog(const FileDialogOptions& op
     }
     if (!filters.isEmpty()) files.setNameFilters(filters);
     files.setDirectory(QDir::current());
+    const ParentTie tie = tieToParent(files);
 
     if (script_ == nullptr) {
+        QTimer::singleShot(0, &files, [&files, &tie] { centreOnParent(files, tie); });
         if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return std::nullopt;
         return withDefaultExtension(ss(files.selectedFiles().front()), options.defaultExtension);
     }
     const std::optional<std::string> answer = script_->fileAnswer();
     files.show();
+    centreOnParent(files, tie);
     QApplication::processEvents();
     if (!answer) {
         files.reject();

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
+
 #include "ui/script_toolkit.h"
 #include "ui/toolkit.h"
 
 class QApplication;
 class QWidget;
+class QWindow;
 
 namespace setcalc::ui {
 
@@ -52,11 +55,26 @@ public:
     // `directory` (for review; nothing when empty).
     void setScreenshotDirectory(std::string directory) { screenshots_ = std::move(directory); }
 
+    // Makes every dialog that has no dialog of setcalc's under it transient
+    // for the X window `id` of another program (a front end's main window),
+    // centred on it and modal to it; 0 for none. A window that does not
+    // exist (any more) when a dialog opens leaves that dialog untied.
+    void setParentWindow(unsigned long id) { parentWindow_ = id; }
+
 private:
+    // The foreign parent a dialog is tied to while it is open.
+    struct ParentTie {
+        std::unique_ptr<QWindow> window;  // null: untied
+        QRect area;                       // the parent's rectangle on the screen
+    };
     // Counts the modal windows (dialogs, message boxes, file dialogs) open.
     class ModalScope;
 
     QWidget* topWindow() const;
+    // Ties `window` (not yet shown) to the parent window, when there is one
+    // and `window` has no Qt parent; centreOnParent then places it, shown.
+    ParentTie tieToParent(QWidget& window);
+    static void centreOnParent(QWidget& window, const ParentTie& tie);
     // Run by exit(), which is how Qt ends the process when it loses the display.
     static void atExit();
     void screenshot(QWidget& window, const std::string& what);
@@ -72,6 +90,8 @@ private:
     std::ostream* replies_ = nullptr;
     std::string screenshots_;
     int shot_ = 0;
+    unsigned long parentWindow_ = 0;
+    bool parentGoneTold_ = false;
 };
 
 }  // namespace setcalc::ui
