@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowIdCase{"Above32BitsDecimal", "4294967296", std::nullopt},
                       WindowIdCase{"Huge", "99999999999999999999999", std::nullopt},
                       WindowIdCase{"Word", "root", std::nullopt}),
-    [](const ::testing::TestParamInfo<WindowIdCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WindowIdCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace setcalc::ui
