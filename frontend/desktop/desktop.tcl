@@ -155,6 +155,22 @@ proc ::desktop::ApplicationIcon {window} {
     }
 }
 
+# A window beside the main one, `window`, titled "setcalc — TITLE",
+# hidden until shown and hidden again when closed, with a menu bar; returns
+# its File menu, still empty.
+proc ::desktop::SecondWindow {window title} {
+    toplevel $window
+    wm withdraw $window
+    wm title $window "setcalc \u2014 $title"
+    ApplicationIcon $window
+    wm protocol $window WM_DELETE_WINDOW [list wm withdraw $window]
+    menu $window.menubar
+    $window configure -menu $window.menubar
+    set m [menu $window.menubar.file]
+    $window.menubar add cascade -label File -underline 0 -menu $m
+    return $m
+}
+
 proc ::desktop::BuildMainWindow {} {
     wm title . setcalc
     wm minsize . 480 300

@@ -35,15 +35,7 @@ proc ::desktop::output::Build {} {
     if {[winfo exists $window]} {
         return
     }
-    toplevel $window
-    wm withdraw $window
-    wm title $window "setcalc \u2014 Output"
-    ::desktop::ApplicationIcon $window
-    wm protocol $window WM_DELETE_WINDOW [list wm withdraw $window]
-    menu $window.menubar
-    $window configure -menu $window.menubar
-    set m [menu $window.menubar.file]
-    $window.menubar add cascade -label File -underline 0 -menu $m
+    set m [::desktop::SecondWindow $window Output]
     $m add command -label "Print…" -accelerator Ctrl+P -underline 0 -command {::desktop::Guarded ::desktop::output::Print}
     $m add command -label "Save as Text…" -accelerator Ctrl+S -underline 0 -command {::desktop::Guarded ::desktop::output::SaveDialog}
     $m add command -label "Clear" -underline 1 -command {::desktop::Guarded ::desktop::output::Clear}

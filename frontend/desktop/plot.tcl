@@ -29,15 +29,7 @@ proc ::desktop::plot::Build {} {
     if {[winfo exists $window]} {
         return
     }
-    toplevel $window
-    wm withdraw $window
-    wm title $window "setcalc \u2014 XY Plot"
-    ::desktop::ApplicationIcon $window
-    wm protocol $window WM_DELETE_WINDOW [list wm withdraw $window]
-    menu $window.menubar
-    $window configure -menu $window.menubar
-    set m [menu $window.menubar.file]
-    $window.menubar add cascade -label File -underline 0 -menu $m
+    set m [::desktop::SecondWindow $window "XY Plot"]
     $m add command -label "Print Plot…" -accelerator Ctrl+P -underline 0 -command {::desktop::Guarded ::desktop::plot::Print}
     $m add command -label "Print Window…" -underline 6 -command {::desktop::Guarded ::desktop::plot::PrintWindow}
     $m add separator
