@@ -15,6 +15,25 @@ namespace eval ::desktop::forms {
     }
 }
 
+# A list of `variables` to choose conditions from, in the frame `holder`
+# (its listbox holder.box and scroll bar holder.bar): those of the last choice
+# (`chosen`) selected, or all but `outcome` when there was none.
+proc ::desktop::ConditionList {holder variables chosen outcome height} {
+    listbox $holder.box -selectmode extended -height $height -exportselection 0 -activestyle none \
+        -yscrollcommand [list $holder.bar set]
+    ttk::scrollbar $holder.bar -orient vertical -command [list $holder.box yview]
+    $holder.box insert end {*}$variables
+    set i 0
+    foreach name $variables {
+        if {$name in $chosen || ($chosen eq {} && $name ne $outcome)} {
+            $holder.box selection set $i
+        }
+        incr i
+    }
+    pack $holder.box -side left -fill both -expand 1
+    pack $holder.bar -side right -fill y
+}
+
 # A new modal form `w` titled `title`, with a frame $w.body for its fields
 # and OK and Cancel in $w.buttons.
 proc ::desktop::forms::Form {w title} {
@@ -235,20 +254,8 @@ proc ::desktop::forms::TestsDialog {} {
     ttk::combobox $b.outcome -state readonly -values $variables -textvariable ::desktop::forms::tests(outcome) -width 20
     ttk::label $b.conditionsLabel -text "Conditions:"
     ttk::frame $b.list
-    listbox $b.list.box -selectmode extended -height 8 -exportselection 0 -activestyle none \
-        -yscrollcommand [list $b.list.bar set]
-    ttk::scrollbar $b.list.bar -orient vertical -command [list $b.list.box yview]
-    $b.list.box insert end {*}$variables
-    set chosen [expr {[dict exists $last conditions] ? [dict get $last conditions] : {}}]
-    set i 0
-    foreach name $variables {
-        if {$name in $chosen || ($chosen eq {} && $name ne $tests(outcome))} {
-            $b.list.box selection set $i
-        }
-        incr i
-    }
-    pack $b.list.box -side left -fill both -expand 1
-    pack $b.list.bar -side right -fill y
+    ::desktop::ConditionList $b.list $variables \
+        [expr {[dict exists $last conditions] ? [dict get $last conditions] : {}}] $tests(outcome) 8
     ttk::labelframe $b.test -text Test -padding 6
     foreach {value text} {necessity "Necessity" sufficiency "Sufficiency" both "Both (necessity, then sufficiency)"} {
         ttk::radiobutton $b.test.$value -text $text -variable ::desktop::forms::tests(test) -value $value

@@ -184,20 +184,9 @@ proc ::desktop::study::Dialog {kind} {
     ttk::combobox $b.outcome -state readonly -values $variables -textvariable ${v}(outcome) -width 20
     ttk::label $b.conditionsLabel -text "Conditions:"
     ttk::frame $b.list
-    listbox $b.list.box -selectmode extended -height [expr {min(8, max(4, [llength $variables]))}] -exportselection 0 \
-        -activestyle none -yscrollcommand [list $b.list.bar set]
-    ttk::scrollbar $b.list.bar -orient vertical -command [list $b.list.box yview]
-    $b.list.box insert end {*}$variables
-    set chosen [expr {[dict exists $last conditions] ? [dict get $last conditions] : {}}]
-    set i 0
-    foreach name $variables {
-        if {$name in $chosen || ($chosen eq {} && $name ne $fields(outcome))} {
-            $b.list.box selection set $i
-        }
-        incr i
-    }
-    pack $b.list.box -side left -fill both -expand 1
-    pack $b.list.bar -side right -fill y
+    ::desktop::ConditionList $b.list $variables \
+        [expr {[dict exists $last conditions] ? [dict get $last conditions] : {}}] $fields(outcome) \
+        [expr {min(8, max(4, [llength $variables]))}]
     ttk::label $b.consistencyLabel -text "Consistency cutoff:"
     ttk::entry $b.consistency -textvariable ${v}(consistency) -width 10
     ttk::label $b.freqLabel -text "Frequency cutoff (cases):"
