@@ -334,6 +334,8 @@ proc ::setcalc::client::Tell {sessionVar kind text} {
 # modelsTotal gives it).
 proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     upvar 1 $sessionVar session
+    variable codeClass
+    variable command
     variable marker
     set data [dict get $session data]
     set engine [dict get $session engine]
@@ -341,10 +343,16 @@ proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     # The same table minimised again, its rows in another order or
     # repeated (the intermediate solution without expectations is the
     # complex one), has the same solution and models: the search for them,
-    # often the longest step, is not made twice.
-    set table [list $k [lsort -unique $rows] $matrices]
-    if {[dict exists $session minimised] && [lindex [dict get $session minimised] 0] eq $table} {
-        return [lindex [dict get $session minimised] 1]
+    # often the longest step, is not made twice. Without a don't-care
+    # matrix only the rows of the 1 matrix are minimised, whatever else the
+    # table holds.
+    set minimised $rows
+    if {[lsearch -exact -index 0 $matrices $command(dontCareMatrix)] < 0} {
+        set minimised [lsearch -all -inline -exact -index end $rows $codeClass(one)]
+    }
+    set table [list $k [lsort -unique $minimised] $matrices]
+    if {[dict exists $session minimised $table]} {
+        return [dict get $session minimised $table]
     }
     set reply [lindex [Step session [minimiseLines $k $rows $matrices] [list [list $marker(showResults)]]] 0]
     set result [withEngine $engine {classicSolution [dict get $reply lines]}]
@@ -354,7 +362,7 @@ proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     }
     Tell session step "finding the minimal models"
     dict set result models [MinimalModels session]
-    dict set session minimised [list $table $result]
+    dict set session minimised $table $result
     return $result
 }
 

@@ -116,8 +116,10 @@ lassign [run $cyclic --outcome Y --consistency 0.4 --models-time 1 --report json
 check "no answer: status 0" [expr {$status == 0}] "(status $status, $err)"
 # Past two seconds the steps are shown too.
 set said [lsearch -all -inline -not -regexp [split [string trimright $err \n] \n] {^setcalc-analyse: (minimising|finding|building|testing|measuring) }]
+# The intermediate solution without expectations is the complex one, whose
+# models it takes over, stopped search and all.
 check "no answer: one line on standard error" [expr {[llength $said] == 1 && [regexp \
-    {^setcalc-analyse: the search for minimal models of the complex solution stopped at the time bound of 1 s \(--models-time\); } [lindex $said 0]]}] "($err)"
+    {^setcalc-analyse: the search for minimal models of the complex and intermediate solutions stopped at the time bound of 1 s \(--models-time\); } [lindex $said 0]]}] "($err)"
 check "no answer: within the bound, the grace and a second run" [expr {$seconds < 30}] "($seconds s)"
 if {![catch {json::json2dict $out} report]} {
     set complex [dict get $report solutions complex]
@@ -141,7 +143,7 @@ check "stopped search: status 0" [expr {$status == 0}] "(status $status, $err)"
 check "stopped search: the engine's account" \
     [regexp {\n  the search for minimal models was stopped \(--models-time\): Search stopped at the time limit \(1 s\)\. Models: at least 1\. The models shown are those found by then\.\n  the chart's selection: } $out] "\n$out"
 check "stopped search: the models found" [regexp {\nComplex solution\n  M1: [^\n]+\n  M2: } $out] "\n$out"
-check "stopped search: one line on standard error" [regexp {^setcalc-analyse: the search for minimal models of the complex solution stopped[^\n]*\n$} $err] "($err)"
+check "stopped search: one line on standard error" [regexp {^setcalc-analyse: the search for minimal models of the complex and intermediate solutions stopped[^\n]*\n$} $err] "($err)"
 relayFault insert "@MinimalModels" "Search stopped at the time limit (1 s).\\nModels: at least 1.\\n"
 lassign [run $cyclic --outcome Y --consistency 0.4 --models-time 1 --report markdown] status out err
 check "stopped search: markdown" [expr {$status == 0 && [string first "- the search for minimal models was stopped (--models-time): Search stopped" $out] >= 0}] "\n$out"

@@ -352,6 +352,35 @@ if {$code == 0} {
 }
 check "analyse: every engine has ended" [allEnded $env(RELAY_PIDS)]
 
+# The intermediate solution that keeps the complex solution's 1 rows has
+# its models, searched for once: the searches are the complex and the
+# parsimonious solution's. On the rows 111 and 110 (Y) and 000, 010 and 001
+# (not Y) the complex solution is A*B and the parsimonious A (the remainders
+# 100 and 101 let B go). Expecting A present keeps A*B: dropping B would
+# assume A*~B shows Y. Expecting B absent as well makes that assumption
+# easy: the intermediate solution is A, a table of its own, searched too.
+proc collectSteps {args} {
+    if {[llength $args] == 2 && [lindex $args 0] eq "step"} {
+        lappend ::steps [lindex $args 1]
+    }
+}
+set remainders [writeFile remainders.csv "A,B,C,Y\n1,1,1,1\n1,1,0,1\n0,0,0,0\n0,1,0,0\n0,0,1,0\n"]
+foreach {name path arguments searches intermediate} [list \
+    "no expectations" $crisp {-outcome Y} 2 B \
+    "A present" $remainders {-outcome Y -expect {A 1}} 2 A*B \
+    "A present, B absent" $remainders {-outcome Y -expect {A 1 B 0}} 3 A \
+] {
+    set steps {}
+    lassign [attempt {setcalc::client::analyse $path {*}$arguments -setcalc $setcalc -progress collectSteps}] code report
+    check "analyse, $name: done" [expr {$code == 0}] "($report)"
+    set found [llength [lsearch -all -exact $steps "finding the minimal models"]]
+    check "analyse, $name: $searches searches for minimal models" [expr {$found == $searches}] "($steps)"
+    if {$code == 0} {
+        set models [lmap m [dict get $report solutions intermediate models] {dict get $m terms}]
+        check "analyse, $name: the intermediate solution" [expr {$models eq [list $intermediate]}] "($models)"
+    }
+}
+
 # Every run above removed its temporary files, whichever way it ended.
 set left [glob -nocomplain -tails -directory $runTemp * .*]
 check "no temporary file left behind" [expr {[lsearch -all -inline -not -regexp $left {^\.\.?$}] eq {}}] "($left)"
