@@ -350,7 +350,9 @@ proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     if {[lsearch -exact -index 0 $matrices $command(dontCareMatrix)] < 0} {
         set minimised [lsearch -all -inline -exact -index end $rows $codeClass(one)]
     }
-    set table [list $k [lsort -unique $minimised] $matrices]
+    set options [dict get $session options]
+    set table [list $k [lsort -unique $minimised] $matrices \
+                   [dict get $options -model-limit] [dict get $options -models-time]]
     if {[dict exists $session minimised $table]} {
         return [dict get $session minimised $table]
     }
