@@ -92,6 +92,50 @@ private:
 // Thrown inside this file only, when the work outgrows the budget.
 struct BudgetExceeded {};
 
+// Row dominance verdicts by the literals a set of live columns shares: the
+// same set comes back from other branches of the search. A table of the
+// latest verdicts, a newer one taking the place of an older in its slot; it
+// doubles while it fills faster than it is asked.
+class VerdictCache {
+public:
+    static constexpr int kUnknown = -1;
+
+    // 1 when the set is known to be removed, 0 kept, kUnknown otherwise.
+    int find(TermKey key) const {
+        const std::uint64_t slot = slots_[mixKey(key) & (slots_.size() - 1)];
+        if ((slot & ~kRemovedBit) != key) return kUnknown;
+        return (slot & kRemovedBit) != 0 ? 1 : 0;
+    }
+
+    // Stores the verdict; `room` says whether a table twice the size fits.
+    void remember(TermKey key, bool removed, bool room) {
+        if (++stored_ > 2 * slots_.size() && slots_.size() < kMaxSlots && room) grow();
+        slots_[mixKey(key) & (slots_.size() - 1)] = key | (removed ? kRemovedBit : 0);
+    }
+
+    std::size_t memoryBytes() const { return slots_.size() * sizeof(std::uint64_t); }
+
+private:
+    // Keys use bits 0..28 and 32..60 only, so neither the verdict bit nor an
+    // empty slot can be taken for a key.
+    static constexpr std::uint64_t kRemovedBit = std::uint64_t{1} << 63;
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 20;
+
+    void grow() {
+        std::vector<std::uint64_t> old(slots_.size() * 2, kEmptyKey);
+        old.swap(slots_);
+        stored_ = 0;
+        for (const std::uint64_t slot : old) {
+            if (slot == kEmptyKey) continue;
+            slots_[mixKey(slot & ~kRemovedBit) & (slots_.size() - 1)] = slot;
+            ++stored_;
+        }
+    }
+
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(std::size_t{1} << 12, kEmptyKey);
+    std::size_t stored_ = 0;
+};
+
 // The combination rounds, with the order of the plain loops: within a round,
 // group by group; within a group, term by term; a term's new combinations in
 // the order its partners stand in the next group; every new term placed at its
@@ -314,6 +358,7 @@ public:
         uncoveredCounts_[0] = static_cast<std::uint32_t>(words_);
         critical_.assign((n_ + 1) * n_ * words_, SparseWord{});
         criticalCounts_.assign((n_ + 1) * n_, 0);
+        chosen_.assign(n_, 0);
         if (pruning_) {
             agree_.assign(2 * n_ * columnWords_, 0);
             for (std::size_t c = 0; c < columns->size(); ++c) {
@@ -382,13 +427,11 @@ private:
     // Room for the tests of row dominance.
     void prepareDominance() {
         const std::size_t bytes =
-            workBytes_ + (columnWords_ + 2 * words_) * sizeof(std::uint64_t) + columnOnes_.size();
+            workBytes_ + columnWords_ * sizeof(std::uint64_t) + columnOnes_.size() + verdicts_.memoryBytes();
         if (!budget_.fits(bytes)) throw BudgetExceeded{};
         workBytes_ = bytes;
         pairs_.assign(columnOnes_.size(), Pairing::Unknown);
         candidates_.assign(columnWords_, 0);
-        once_.assign(words_, 0);
-        twice_.assign(words_, 0);
         recentExtenders_.fill(kNoColumn);
     }
 
@@ -450,23 +493,27 @@ private:
 
     // Whether the live columns the chosen literals at `depth` agree with, S,
     // whose shared literals are `ones` and `zeros` and avoid every
-    // configuration, and one more live column share literals that still do.
-    // Such a column keeps each shared literal that alone hits some
-    // configuration.
-    bool extendsBeyond(unsigned depth, std::uint32_t ones, std::uint32_t zeros) {
+    // configuration, and one more live column share literals that still do;
+    // the term found at `termDepth` holds the chosen literals. Such a column
+    // keeps each shared literal that alone hits some configuration; lacking
+    // just one other shared literal, the rest still hit every configuration.
+    bool extendsBeyond(unsigned depth, unsigned termDepth, std::uint32_t ones, std::uint32_t zeros) {
         std::size_t member = 0;
         if (liveMembers(depth, member) == 1) return pairsWithAnother(member);
+        const TermMasks critical = soleHitters(termDepth, ones, zeros);
+        // The columns of S are those holding every literal they share; the
+        // others lack at least one.
         const auto extends = [&](std::size_t c) {
+            const std::uint32_t lostOnes = ones & ~columnOnes_[c];
+            const std::uint32_t lostZeros = zeros & ~columnZeros_[c];
+            if ((lostOnes & critical.ones) != 0 || (lostZeros & critical.zeros) != 0) return false;
+            const std::uint32_t lost = lostOnes | lostZeros;
+            if ((lost & (lost - 1)) == 0) return lost != 0;
             return avoidsEveryPoint(ones & columnOnes_[c], zeros & columnZeros_[c]);
         };
-        // Neighbouring terms are often extended by the same column. The
-        // columns of S are those holding every literal they share.
-        for (const std::uint32_t c : recentExtenders_) {
-            if (c == kNoColumn || ((live_[c / 64] >> (c % 64)) & 1u) == 0) continue;
-            const bool inS = ((ones & ~columnOnes_[c]) | (zeros & ~columnZeros_[c])) == 0;
-            if (!inS && extends(c)) return true;
-        }
-        const TermMasks critical = soleHitters(ones, zeros);
+        // Neighbouring terms are often extended by the same column.
+        for (const std::uint32_t c : recentExtenders_)
+            if (c != kNoColumn && ((live_[c / 64] >> (c % 64)) & 1u) != 0 && extends(c)) return true;
         std::uint64_t* candidates = candidates_.data();
         std::copy(live_.begin(), live_.end(), candidates);
         const auto keepAgreeing = [&](std::uint32_t conditions, bool plain) {
@@ -493,6 +540,21 @@ private:
         return false;
     }
 
+    // extendsBeyond, remembered by the shared literals, which tell S.
+    bool removedByDominance(unsigned depth, unsigned termDepth, std::uint32_t ones, std::uint32_t zeros) {
+        const TermKey key = keyOf(ones, zeros);
+        const int known = verdicts_.find(key);
+        if (known != VerdictCache::kUnknown) return known != 0;
+        const bool removed = extendsBeyond(depth, termDepth, ones, zeros);
+        // Growing holds the old table and one twice its size at once.
+        const std::size_t before = verdicts_.memoryBytes();
+        const bool room = budget_.fits(workBytes_ + 2 * before + primes_.capacity() * sizeof(TermMasks) +
+                                       (coverStart_.capacity() + coverColumns_.capacity()) * sizeof(std::uint32_t));
+        verdicts_.remember(key, removed, room);
+        workBytes_ += verdicts_.memoryBytes() - before;
+        return removed;
+    }
+
     // Whether the live column shares with another live column literals that
     // avoid every configuration; found once per column.
     bool pairsWithAnother(std::size_t column) {
@@ -511,35 +573,25 @@ private:
     }
 
     // The literals among `ones` and `zeros` that are the only one of them to
-    // hit some configuration: counted per configuration, once and twice.
-    TermMasks soleHitters(std::uint32_t ones, std::uint32_t zeros) {
-        std::uint64_t* once = once_.data();
-        std::uint64_t* twice = twice_.data();
-        std::fill(once, once + words_, 0);
-        std::fill(twice, twice + words_, 0);
-        const auto forEachLiteral = [&](auto&& visit) {
-            for (std::uint32_t rest = ones; rest != 0; rest &= rest - 1) {
-                const auto condition = static_cast<unsigned>(std::countr_zero(rest));
-                visit(hitsOf(plainLiteral(condition)), true, condition);
-            }
-            for (std::uint32_t rest = zeros; rest != 0; rest &= rest - 1) {
-                const auto condition = static_cast<unsigned>(std::countr_zero(rest));
-                visit(hitsOf(negatedLiteral(condition)), false, condition);
-            }
-        };
-        forEachLiteral([&](const std::uint64_t* hits, bool, unsigned) {
-            for (std::size_t w = 0; w < words_; ++w) {
-                twice[w] |= once[w] & hits[w];
-                once[w] |= hits[w];
-            }
-        });
-        for (std::size_t w = 0; w < words_; ++w) once[w] &= ~twice[w];
+    // hit some configuration, given that they hold the term found at
+    // `termDepth`. Its literals hit every configuration, so only they can be
+    // alone: each where it alone among them hits and no other shared literal does.
+    TermMasks soleHitters(unsigned termDepth, std::uint32_t ones, std::uint32_t zeros) {
+        const std::uint64_t* rows[64];
+        const unsigned count = hitRows(ones & ~plain_, zeros & ~negated_, rows);
         TermMasks sole;
-        forEachLiteral([&](const std::uint64_t* hits, bool plain, unsigned condition) {
-            std::uint64_t any = 0;
-            for (std::size_t w = 0; w < words_; ++w) any |= once[w] & hits[w];
-            if (any != 0) (plain ? sole.ones : sole.zeros) |= 1u << condition;
-        });
+        for (unsigned member = 0; member < termDepth; ++member) {
+            const SparseWord* critical = criticalAt(termDepth, member);
+            for (std::uint32_t j = 0; j < criticalCount(termDepth, member); ++j) {
+                std::uint64_t hit = 0;
+                for (unsigned k = 0; k < count; ++k) hit |= rows[k][critical[j].word];
+                if ((critical[j].bits & ~hit) != 0) {
+                    const unsigned literal = chosen_[member];
+                    ((literal & 1u) != 0 ? sole.ones : sole.zeros) |= 1u << (literal / 2);
+                    break;
+                }
+            }
+        }
         return sole;
     }
 
@@ -553,9 +605,13 @@ private:
         restricted_ = restrictToShared(depth, restrictedOnes_, restrictedZeros_);
         restrictedDepth_ = depth;
         restrictedVerdict_ = Verdict::Unknown;
+        if (restricted_) {
+            const int known = verdicts_.find(keyOf(restrictedOnes_, restrictedZeros_));
+            if (known != VerdictCache::kUnknown) restrictedVerdict_ = known != 0 ? Verdict::Removed : Verdict::Kept;
+        }
         // With one live column the test costs nothing once made: made at once.
         std::size_t member = 0;
-        if (restricted_ && liveMembers(depth, member) == 1)
+        if (restricted_ && restrictedVerdict_ == Verdict::Unknown && liveMembers(depth, member) == 1)
             restrictedVerdict_ = pairsWithAnother(member) ? Verdict::Removed : Verdict::Kept;
         branch(depth);
         restricted_ = false;
@@ -600,7 +656,8 @@ private:
                 // columns: they are tested once, at the first term.
                 if (restricted_) {
                     if (restrictedVerdict_ == Verdict::Unknown)
-                        restrictedVerdict_ = extendsBeyond(restrictedDepth_, restrictedOnes_, restrictedZeros_)
+                        restrictedVerdict_ = removedByDominance(restrictedDepth_, depth, restrictedOnes_,
+                                                                restrictedZeros_)
                                                  ? Verdict::Removed
                                                  : Verdict::Kept;
                     if (restrictedVerdict_ == Verdict::Removed) return;
@@ -609,7 +666,7 @@ private:
                     // kept: a term covering more would hold it.
                     std::uint32_t ones = 0;
                     std::uint32_t zeros = 0;
-                    if (sharedLiterals(depth, ones, zeros) && extendsBeyond(depth, ones, zeros)) return;
+                    if (sharedLiterals(depth, ones, zeros) && removedByDominance(depth, depth, ones, zeros)) return;
                 }
             }
             primes_.push_back({plain_, negated_});
@@ -632,6 +689,7 @@ private:
             const unsigned literal = plain ? plainLiteral(condition) : negatedLiteral(condition);
             if (extend(depth, literal)) {
                 (plain ? plain_ : negated_) |= bit;
+                chosen_[depth] = literal;
                 search(depth + 1);
                 (plain ? plain_ : negated_) &= ~bit;
             }
@@ -737,10 +795,9 @@ private:
     enum class Pairing : std::uint8_t { Unknown, Alone, Paired };
     std::vector<Pairing> pairs_;
     std::vector<std::uint64_t> candidates_;
-    std::vector<std::uint64_t> once_;
-    std::vector<std::uint64_t> twice_;
     static constexpr std::uint32_t kNoColumn = ~std::uint32_t{0};
     std::array<std::uint32_t, 8> recentExtenders_;
+    VerdictCache verdicts_;
     std::size_t nextRecent_ = 0;
     // Per depth, as the words holding any: the columns every chosen literal
     // holds in, and the points no chosen literal hits.
@@ -757,6 +814,7 @@ private:
     std::uint32_t candidateNegated_ = 0;
     std::uint32_t plain_ = 0;
     std::uint32_t negated_ = 0;
+    std::vector<unsigned> chosen_;  // per depth, the literal taken there
     std::vector<TermMasks> primes_;
     // Given columns, per term found, where its covered columns start in coverColumns_.
     std::vector<std::uint32_t> coverStart_;
