@@ -678,6 +678,8 @@ private:
             return;
         }
         if (best == 0) return;
+        const std::uint32_t plainBefore = candidatePlain_;
+        const std::uint32_t negatedBefore = candidateNegated_;
         const std::uint32_t branchPlain = ~bestPoint & candidatePlain_ & freeConditions;
         const std::uint32_t branchNegated = bestPoint & candidateNegated_ & freeConditions;
         candidatePlain_ &= ~branchPlain;
@@ -687,16 +689,20 @@ private:
             const std::uint32_t bit = 1u << condition;
             const bool plain = (branchPlain & bit) != 0;
             const unsigned literal = plain ? plainLiteral(condition) : negatedLiteral(condition);
-            if (extend(depth, literal)) {
-                (plain ? plain_ : negated_) |= bit;
-                chosen_[depth] = literal;
-                search(depth + 1);
-                (plain ? plain_ : negated_) &= ~bit;
-            }
+            // A literal that cannot be added here cannot be below either:
+            // the terms would cover fewer columns still, and an earlier
+            // literal would hit fewer configurations alone.
+            if (!extend(depth, literal)) continue;
+            (plain ? plain_ : negated_) |= bit;
+            chosen_[depth] = literal;
+            search(depth + 1);
+            (plain ? plain_ : negated_) &= ~bit;
             // Later branches may use this literal again; the sets that hold
             // it together with a later one are found there.
             (plain ? candidatePlain_ : candidateNegated_) |= bit;
         }
+        candidatePlain_ = plainBefore;
+        candidateNegated_ = negatedBefore;
     }
 
     // The columns the term found at `depth` covers: those every literal holds in.
