@@ -717,6 +717,20 @@ private:
         coverStart_.push_back(static_cast<std::uint32_t>(coverColumns_.size()));
     }
 
+    // The bits of the `count` words from `from` outside `mask`, as the words
+    // still holding any, into `to`; returns how many.
+    static std::uint32_t keepOutside(const SparseWord* __restrict from, std::uint32_t count,
+                                     const std::uint64_t* __restrict mask, SparseWord* __restrict to) {
+        std::uint32_t kept = 0;
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const std::uint32_t word = from[j].word;
+            const std::uint64_t bits = from[j].bits & ~mask[word];
+            to[kept] = {word, bits};
+            kept += bits != 0 ? 1 : 0;
+        }
+        return kept;
+    }
+
     // Fills the state of depth + 1 for adding `literal`; false when the terms
     // below would cover no column, or an earlier literal would no longer be
     // the only one to hit anything.
@@ -738,18 +752,16 @@ private:
             coveredCounts_[depth + 1] = kept;
         }
         const std::uint64_t* hits = hitsOf(literal);
-        for (unsigned member = 0; member < depth; ++member) {
-            const SparseWord* from = criticalAt(depth, member);
-            const std::uint32_t count = criticalCount(depth, member);
-            SparseWord* to = criticalAt(depth + 1, member);
-            std::uint32_t kept = 0;
-            for (std::uint32_t j = 0; j < count; ++j) {
-                const std::uint64_t bits = from[j].bits & ~hits[from[j].word];
-                to[kept] = {from[j].word, bits};
-                kept += bits != 0 ? 1 : 0;
-            }
+        // Members side by side, a depth's n_ of them apart.
+        const std::size_t stride = words_;
+        const SparseWord* from = criticalAt(depth, 0);
+        SparseWord* to = criticalAt(depth + 1, 0);
+        const std::uint32_t* fromCounts = &criticalCount(depth, 0);
+        std::uint32_t* toCounts = &criticalCount(depth + 1, 0);
+        for (unsigned member = 0; member < depth; ++member, from += stride, to += stride) {
+            const std::uint32_t kept = keepOutside(from, fromCounts[member], hits, to);
             if (kept == 0) return false;
-            criticalCount(depth + 1, member) = kept;
+            toCounts[member] = kept;
         }
         // The new member's critical points are the uncovered points it hits.
         const SparseWord* uncovered = uncoveredAt(depth);
