@@ -274,6 +274,13 @@ struct SparseWord {
     std::uint64_t bits;
 };
 
+// A word of the points one member of a set alone hits, tagged with the member.
+struct CriticalWord {
+    std::uint32_t word;
+    std::uint32_t member;
+    std::uint64_t bits;
+};
+
 // The first of the uncovered points, among the first kPointsToCompare, with
 // the fewest candidate literals that would hit it (a plain literal hits a point
 // where its condition is 0, a negated one where it is 1), stopping at one with
@@ -341,7 +348,8 @@ public:
           progress_(progress) {
         const std::size_t bytes = baseBytes_ + points_.size() * sizeof(std::uint32_t) +
                                   2 * n_ * (words_ + columnWords_) * sizeof(std::uint64_t) +
-                                  (n_ + 1) * (n_ * words_ + words_ + columnWords_) * sizeof(SparseWord);
+                                  (n_ + 1) * (words_ + columnWords_) * sizeof(SparseWord) +
+                                  (n_ + 1) * n_ * words_ * sizeof(CriticalWord);
         if (!budget_.fits(bytes)) throw BudgetExceeded{};
         workBytes_ = bytes;
         hits_.assign(2 * n_ * words_, 0);
@@ -356,8 +364,8 @@ public:
         uncoveredCounts_.assign(n_ + 1, 0);
         fillAll(uncovered_.data(), points_.size());
         uncoveredCounts_[0] = static_cast<std::uint32_t>(words_);
-        critical_.assign((n_ + 1) * n_ * words_, SparseWord{});
-        criticalCounts_.assign((n_ + 1) * n_, 0);
+        critical_.assign((n_ + 1) * n_ * words_, CriticalWord{});
+        criticalCounts_.assign(n_ + 1, 0);
         chosen_.assign(n_, 0);
         if (pruning_) {
             agree_.assign(2 * n_ * columnWords_, 0);
@@ -417,10 +425,7 @@ private:
 
     SparseWord* uncoveredAt(unsigned depth) { return uncovered_.data() + depth * words_; }
     SparseWord* coveredAt(unsigned depth) { return covered_.data() + depth * columnWords_; }
-    SparseWord* criticalAt(unsigned depth, unsigned member) {
-        return critical_.data() + (depth * n_ + member) * words_;
-    }
-    std::uint32_t& criticalCount(unsigned depth, unsigned member) { return criticalCounts_[depth * n_ + member]; }
+    CriticalWord* criticalAt(unsigned depth) { return critical_.data() + std::size_t{depth} * n_ * words_; }
     const std::uint64_t* hitsOf(unsigned literal) const { return hits_.data() + literal * words_; }
     const SparseWord* coveredAt(unsigned depth) const { return covered_.data() + depth * columnWords_; }
 
@@ -580,16 +585,13 @@ private:
         const std::uint64_t* rows[64];
         const unsigned count = hitRows(ones & ~plain_, zeros & ~negated_, rows);
         TermMasks sole;
-        for (unsigned member = 0; member < termDepth; ++member) {
-            const SparseWord* critical = criticalAt(termDepth, member);
-            for (std::uint32_t j = 0; j < criticalCount(termDepth, member); ++j) {
-                std::uint64_t hit = 0;
-                for (unsigned k = 0; k < count; ++k) hit |= rows[k][critical[j].word];
-                if ((critical[j].bits & ~hit) != 0) {
-                    const unsigned literal = chosen_[member];
-                    ((literal & 1u) != 0 ? sole.ones : sole.zeros) |= 1u << (literal / 2);
-                    break;
-                }
+        const CriticalWord* critical = criticalAt(termDepth);
+        for (std::uint32_t j = 0; j < criticalCounts_[termDepth]; ++j) {
+            std::uint64_t hit = 0;
+            for (unsigned k = 0; k < count; ++k) hit |= rows[k][critical[j].word];
+            if ((critical[j].bits & ~hit) != 0) {
+                const unsigned literal = chosen_[critical[j].member];
+                ((literal & 1u) != 0 ? sole.ones : sole.zeros) |= 1u << (literal / 2);
             }
         }
         return sole;
@@ -718,16 +720,22 @@ private:
     }
 
     // The bits of the `count` words from `from` outside `mask`, as the words
-    // still holding any, into `to`; returns how many.
-    static std::uint32_t keepOutside(const SparseWord* __restrict from, std::uint32_t count,
-                                     const std::uint64_t* __restrict mask, SparseWord* __restrict to) {
+    // still holding any, into `to`, and the members left with some into
+    // `keeping`; returns how many words. One pass over every member's words
+    // costs less than a pass per member that may stop early.
+    static std::uint32_t keepOutside(const CriticalWord* __restrict from, std::uint32_t count,
+                                     const std::uint64_t* __restrict mask, CriticalWord* __restrict to,
+                                     std::uint64_t& keeping) {
         std::uint32_t kept = 0;
+        std::uint64_t members = 0;
         for (std::uint32_t j = 0; j < count; ++j) {
-            const std::uint32_t word = from[j].word;
-            const std::uint64_t bits = from[j].bits & ~mask[word];
-            to[kept] = {word, bits};
+            const CriticalWord entry = from[j];
+            const std::uint64_t bits = entry.bits & ~mask[entry.word];
+            to[kept] = {entry.word, entry.member, bits};
             kept += bits != 0 ? 1 : 0;
+            members |= std::uint64_t{bits != 0} << entry.member;
         }
+        keeping = members;
         return kept;
     }
 
@@ -752,34 +760,28 @@ private:
             coveredCounts_[depth + 1] = kept;
         }
         const std::uint64_t* hits = hitsOf(literal);
-        // Members side by side, a depth's n_ of them apart.
-        const std::size_t stride = words_;
-        const SparseWord* from = criticalAt(depth, 0);
-        SparseWord* to = criticalAt(depth + 1, 0);
-        const std::uint32_t* fromCounts = &criticalCount(depth, 0);
-        std::uint32_t* toCounts = &criticalCount(depth + 1, 0);
-        for (unsigned member = 0; member < depth; ++member, from += stride, to += stride) {
-            const std::uint32_t kept = keepOutside(from, fromCounts[member], hits, to);
-            if (kept == 0) return false;
-            toCounts[member] = kept;
+        CriticalWord* critical = criticalAt(depth + 1);
+        std::uint32_t kept = 0;
+        if (depth > 0) {
+            std::uint64_t keeping = 0;
+            kept = keepOutside(criticalAt(depth), criticalCounts_[depth], hits, critical, keeping);
+            if (keeping != (std::uint64_t{1} << depth) - 1) return false;
         }
         // The new member's critical points are the uncovered points it hits.
         const SparseWord* uncovered = uncoveredAt(depth);
         const std::uint32_t count = uncoveredCounts_[depth];
-        SparseWord* critical = criticalAt(depth + 1, depth);
         SparseWord* next = uncoveredAt(depth + 1);
-        std::uint32_t kept = 0;
         std::uint32_t left = 0;
         for (std::uint32_t j = 0; j < count; ++j) {
             const std::uint32_t w = uncovered[j].word;
             const std::uint64_t hit = uncovered[j].bits & hits[w];
             const std::uint64_t missed = uncovered[j].bits & ~hits[w];
-            critical[kept] = {w, hit};
+            critical[kept] = {w, depth, hit};
             kept += hit != 0 ? 1 : 0;
             next[left] = {w, missed};
             left += missed != 0 ? 1 : 0;
         }
-        criticalCount(depth + 1, depth) = kept;
+        criticalCounts_[depth + 1] = kept;
         uncoveredCounts_[depth + 1] = left;
         return true;
     }
@@ -823,10 +825,10 @@ private:
     std::vector<std::uint32_t> coveredCounts_;
     std::vector<SparseWord> uncovered_;
     std::vector<std::uint32_t> uncoveredCounts_;
-    // Per depth and member, the points only that member hits, as the words
-    // that hold any: they shrink fast with depth, and a member is checked
-    // against the words it still has rather than against every word.
-    std::vector<SparseWord> critical_;
+    // Per depth, the points only one member hits, as the words that hold
+    // any, each member's together: they shrink fast with depth, and a member
+    // is checked against the words it still has rather than against every word.
+    std::vector<CriticalWord> critical_;
     std::vector<std::uint32_t> criticalCounts_;
     std::uint32_t candidatePlain_ = 0;
     std::uint32_t candidateNegated_ = 0;
