@@ -431,11 +431,12 @@ private:
 
     // Room for the tests of row dominance.
     void prepareDominance() {
-        const std::size_t bytes =
-            workBytes_ + columnWords_ * sizeof(std::uint64_t) + columnOnes_.size() + verdicts_.memoryBytes();
+        const std::size_t bytes = workBytes_ + columnWords_ * sizeof(std::uint64_t) +
+                                  columnOnes_.size() * (1 + sizeof(std::uint32_t)) + verdicts_.memoryBytes();
         if (!budget_.fits(bytes)) throw BudgetExceeded{};
         workBytes_ = bytes;
         pairs_.assign(columnOnes_.size(), Pairing::Unknown);
+        missedBy_.assign(columnOnes_.size(), 0);
         candidates_.assign(columnWords_, 0);
         recentExtenders_.fill(kNoColumn);
     }
@@ -450,15 +451,20 @@ private:
         return count;
     }
 
-    // Whether the term of these literals contains none of the points.
-    bool avoidsEveryPoint(std::uint32_t ones, std::uint32_t zeros) const {
+    // Whether the term of these literals contains none of the points; when
+    // it contains some, the first of them into `missed`, if given.
+    bool avoidsEveryPoint(std::uint32_t ones, std::uint32_t zeros, std::size_t* missed = nullptr) const {
         const std::uint64_t* rows[64];
         const unsigned count = hitRows(ones, zeros, rows);
         for (std::size_t w = 0; w < words_; ++w) {
             std::uint64_t hit = 0;
             for (unsigned k = 0; k < count; ++k) hit |= rows[k][w];
             const std::size_t left = points_.size() - w * 64;
-            if (hit != (left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1)) return false;
+            const std::uint64_t all = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+            if (hit != all) {
+                if (missed != nullptr) *missed = w * 64 + static_cast<std::size_t>(std::countr_zero(all & ~hit));
+                return false;
+            }
         }
         return true;
     }
@@ -514,7 +520,13 @@ private:
             if ((lostOnes & critical.ones) != 0 || (lostZeros & critical.zeros) != 0) return false;
             const std::uint32_t lost = lostOnes | lostZeros;
             if ((lost & (lost - 1)) == 0) return lost != 0;
-            return avoidsEveryPoint(ones & columnOnes_[c], zeros & columnZeros_[c]);
+            // The point that kept this column out last time mostly does again.
+            const std::uint32_t witness = points_[missedBy_[c]];
+            if ((ones & columnOnes_[c] & ~witness) == 0 && (zeros & columnZeros_[c] & witness) == 0) return false;
+            std::size_t missed = 0;
+            if (avoidsEveryPoint(ones & columnOnes_[c], zeros & columnZeros_[c], &missed)) return true;
+            missedBy_[c] = static_cast<std::uint32_t>(missed);
+            return false;
         };
         // Neighbouring terms are often extended by the same column.
         for (const std::uint32_t c : recentExtenders_)
@@ -814,6 +826,7 @@ private:
     // for counting the literals that hit each configuration.
     enum class Pairing : std::uint8_t { Unknown, Alone, Paired };
     std::vector<Pairing> pairs_;
+    std::vector<std::uint32_t> missedBy_;  // per column, a point its last extension missed
     std::vector<std::uint64_t> candidates_;
     static constexpr std::uint32_t kNoColumn = ~std::uint32_t{0};
     std::array<std::uint32_t, 8> recentExtenders_;
