@@ -132,7 +132,7 @@ private:
         }
     }
 
-    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(std::size_t{1} << 12, kEmptyKey);
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(std::size_t{1} << 10, kEmptyKey);
     std::size_t stored_ = 0;
 };
 
