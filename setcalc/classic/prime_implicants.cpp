@@ -92,6 +92,50 @@ private:
 // Thrown inside this file only, when the work outgrows the budget.
 struct BudgetExceeded {};
 
+// Row dominance verdicts by the literals a set of live columns shares: the
+// same set comes back from other branches of the search. A table of the
+// latest verdicts, a newer one taking the place of an older in its slot; it
+// doubles while it fills faster than it is asked.
+class VerdictCache {
+public:
+    static constexpr int kUnknown = -1;
+
+    // 1 when the set is known to be removed, 0 kept, kUnknown otherwise.
+    int find(TermKey key) const {
+        const std::uint64_t slot = slots_[mixKey(key) & (slots_.size() - 1)];
+        if ((slot & ~kRemovedBit) != key) return kUnknown;
+        return (slot & kRemovedBit) != 0 ? 1 : 0;
+    }
+
+    // Stores the verdict; `room` says whether a table twice the size fits.
+    void remember(TermKey key, bool removed, bool room) {
+        if (++stored_ > 2 * slots_.size() && slots_.size() < kMaxSlots && room) grow();
+        slots_[mixKey(key) & (slots_.size() - 1)] = key | (removed ? kRemovedBit : 0);
+    }
+
+    std::size_t memoryBytes() const { return slots_.size() * sizeof(std::uint64_t); }
+
+private:
+    // Keys use bits 0..28 and 32..60 only, so neither the verdict bit nor an
+    // empty slot can be taken for a key.
+    static constexpr std::uint64_t kRemovedBit = std::uint64_t{1} << 63;
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 20;
+
+    void grow() {
+        std::vector<std::uint64_t> old(slots_.size() * 2, kEmptyKey);
+        old.swap(slots_);
+        stored_ = 0;
+        for (const std::uint64_t slot : old) {
+            if (slot == kEmptyKey) continue;
+            slots_[mixKey(slot & ~kRemovedBit) & (slots_.size() - 1)] = slot;
+            ++stored_;
+        }
+    }
+
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(std::size_t{1} << 10, kEmptyKey);
+    std::size_t stored_ = 0;
+};
+
 // The combination rounds, with the order of the plain loops: within a round,
 // group by group; within a group, term by term; a term's new combinations in
 // the order its partners stand in the next group; every new term placed at its
@@ -230,6 +274,13 @@ struct SparseWord {
     std::uint64_t bits;
 };
 
+// A word of the points one member of a set alone hits, tagged with the member.
+struct CriticalWord {
+    std::uint32_t word;
+    std::uint32_t member;
+    std::uint64_t bits;
+};
+
 // The first of the uncovered points, among the first kPointsToCompare, with
 // the fewest candidate literals that would hit it (a plain literal hits a point
 // where its condition is 0, a negated one where it is 1), stopping at one with
@@ -297,7 +348,8 @@ public:
           progress_(progress) {
         const std::size_t bytes = baseBytes_ + points_.size() * sizeof(std::uint32_t) +
                                   2 * n_ * (words_ + columnWords_) * sizeof(std::uint64_t) +
-                                  (n_ + 1) * (n_ * words_ + words_ + columnWords_) * sizeof(SparseWord);
+                                  (n_ + 1) * (words_ + columnWords_) * sizeof(SparseWord) +
+                                  (n_ + 1) * n_ * words_ * sizeof(CriticalWord);
         if (!budget_.fits(bytes)) throw BudgetExceeded{};
         workBytes_ = bytes;
         hits_.assign(2 * n_ * words_, 0);
@@ -312,8 +364,9 @@ public:
         uncoveredCounts_.assign(n_ + 1, 0);
         fillAll(uncovered_.data(), points_.size());
         uncoveredCounts_[0] = static_cast<std::uint32_t>(words_);
-        critical_.assign((n_ + 1) * n_ * words_, SparseWord{});
-        criticalCounts_.assign((n_ + 1) * n_, 0);
+        critical_.assign((n_ + 1) * n_ * words_, CriticalWord{});
+        criticalCounts_.assign(n_ + 1, 0);
+        chosen_.assign(n_, 0);
         if (pruning_) {
             agree_.assign(2 * n_ * columnWords_, 0);
             for (std::size_t c = 0; c < columns->size(); ++c) {
@@ -372,23 +425,19 @@ private:
 
     SparseWord* uncoveredAt(unsigned depth) { return uncovered_.data() + depth * words_; }
     SparseWord* coveredAt(unsigned depth) { return covered_.data() + depth * columnWords_; }
-    SparseWord* criticalAt(unsigned depth, unsigned member) {
-        return critical_.data() + (depth * n_ + member) * words_;
-    }
-    std::uint32_t& criticalCount(unsigned depth, unsigned member) { return criticalCounts_[depth * n_ + member]; }
+    CriticalWord* criticalAt(unsigned depth) { return critical_.data() + std::size_t{depth} * n_ * words_; }
     const std::uint64_t* hitsOf(unsigned literal) const { return hits_.data() + literal * words_; }
     const SparseWord* coveredAt(unsigned depth) const { return covered_.data() + depth * columnWords_; }
 
     // Room for the tests of row dominance.
     void prepareDominance() {
-        const std::size_t bytes =
-            workBytes_ + (columnWords_ + 2 * words_) * sizeof(std::uint64_t) + columnOnes_.size();
+        const std::size_t bytes = workBytes_ + columnWords_ * sizeof(std::uint64_t) +
+                                  columnOnes_.size() * (1 + sizeof(std::uint32_t)) + verdicts_.memoryBytes();
         if (!budget_.fits(bytes)) throw BudgetExceeded{};
         workBytes_ = bytes;
         pairs_.assign(columnOnes_.size(), Pairing::Unknown);
+        missedBy_.assign(columnOnes_.size(), 0);
         candidates_.assign(columnWords_, 0);
-        once_.assign(words_, 0);
-        twice_.assign(words_, 0);
         recentExtenders_.fill(kNoColumn);
     }
 
@@ -402,15 +451,20 @@ private:
         return count;
     }
 
-    // Whether the term of these literals contains none of the points.
-    bool avoidsEveryPoint(std::uint32_t ones, std::uint32_t zeros) const {
+    // Whether the term of these literals contains none of the points; when
+    // it contains some, the first of them into `missed`, if given.
+    bool avoidsEveryPoint(std::uint32_t ones, std::uint32_t zeros, std::size_t* missed = nullptr) const {
         const std::uint64_t* rows[64];
         const unsigned count = hitRows(ones, zeros, rows);
         for (std::size_t w = 0; w < words_; ++w) {
             std::uint64_t hit = 0;
             for (unsigned k = 0; k < count; ++k) hit |= rows[k][w];
             const std::size_t left = points_.size() - w * 64;
-            if (hit != (left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1)) return false;
+            const std::uint64_t all = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+            if (hit != all) {
+                if (missed != nullptr) *missed = w * 64 + static_cast<std::size_t>(std::countr_zero(all & ~hit));
+                return false;
+            }
         }
         return true;
     }
@@ -450,23 +504,33 @@ private:
 
     // Whether the live columns the chosen literals at `depth` agree with, S,
     // whose shared literals are `ones` and `zeros` and avoid every
-    // configuration, and one more live column share literals that still do.
-    // Such a column keeps each shared literal that alone hits some
-    // configuration.
-    bool extendsBeyond(unsigned depth, std::uint32_t ones, std::uint32_t zeros) {
+    // configuration, and one more live column share literals that still do;
+    // the term found at `termDepth` holds the chosen literals. Such a column
+    // keeps each shared literal that alone hits some configuration; lacking
+    // just one other shared literal, the rest still hit every configuration.
+    bool extendsBeyond(unsigned depth, unsigned termDepth, std::uint32_t ones, std::uint32_t zeros) {
         std::size_t member = 0;
         if (liveMembers(depth, member) == 1) return pairsWithAnother(member);
+        const TermMasks critical = soleHitters(termDepth, ones, zeros);
+        // The columns of S are those holding every literal they share; the
+        // others lack at least one.
         const auto extends = [&](std::size_t c) {
-            return avoidsEveryPoint(ones & columnOnes_[c], zeros & columnZeros_[c]);
+            const std::uint32_t lostOnes = ones & ~columnOnes_[c];
+            const std::uint32_t lostZeros = zeros & ~columnZeros_[c];
+            if ((lostOnes & critical.ones) != 0 || (lostZeros & critical.zeros) != 0) return false;
+            const std::uint32_t lost = lostOnes | lostZeros;
+            if ((lost & (lost - 1)) == 0) return lost != 0;
+            // The point that kept this column out last time mostly does again.
+            const std::uint32_t witness = points_[missedBy_[c]];
+            if ((ones & columnOnes_[c] & ~witness) == 0 && (zeros & columnZeros_[c] & witness) == 0) return false;
+            std::size_t missed = 0;
+            if (avoidsEveryPoint(ones & columnOnes_[c], zeros & columnZeros_[c], &missed)) return true;
+            missedBy_[c] = static_cast<std::uint32_t>(missed);
+            return false;
         };
-        // Neighbouring terms are often extended by the same column. The
-        // columns of S are those holding every literal they share.
-        for (const std::uint32_t c : recentExtenders_) {
-            if (c == kNoColumn || ((live_[c / 64] >> (c % 64)) & 1u) == 0) continue;
-            const bool inS = ((ones & ~columnOnes_[c]) | (zeros & ~columnZeros_[c])) == 0;
-            if (!inS && extends(c)) return true;
-        }
-        const TermMasks critical = soleHitters(ones, zeros);
+        // Neighbouring terms are often extended by the same column.
+        for (const std::uint32_t c : recentExtenders_)
+            if (c != kNoColumn && ((live_[c / 64] >> (c % 64)) & 1u) != 0 && extends(c)) return true;
         std::uint64_t* candidates = candidates_.data();
         std::copy(live_.begin(), live_.end(), candidates);
         const auto keepAgreeing = [&](std::uint32_t conditions, bool plain) {
@@ -493,6 +557,21 @@ private:
         return false;
     }
 
+    // extendsBeyond, remembered by the shared literals, which tell S.
+    bool removedByDominance(unsigned depth, unsigned termDepth, std::uint32_t ones, std::uint32_t zeros) {
+        const TermKey key = keyOf(ones, zeros);
+        const int known = verdicts_.find(key);
+        if (known != VerdictCache::kUnknown) return known != 0;
+        const bool removed = extendsBeyond(depth, termDepth, ones, zeros);
+        // Growing holds the old table and one twice its size at once.
+        const std::size_t before = verdicts_.memoryBytes();
+        const bool room = budget_.fits(workBytes_ + 2 * before + primes_.capacity() * sizeof(TermMasks) +
+                                       (coverStart_.capacity() + coverColumns_.capacity()) * sizeof(std::uint32_t));
+        verdicts_.remember(key, removed, room);
+        workBytes_ += verdicts_.memoryBytes() - before;
+        return removed;
+    }
+
     // Whether the live column shares with another live column literals that
     // avoid every configuration; found once per column.
     bool pairsWithAnother(std::size_t column) {
@@ -511,35 +590,22 @@ private:
     }
 
     // The literals among `ones` and `zeros` that are the only one of them to
-    // hit some configuration: counted per configuration, once and twice.
-    TermMasks soleHitters(std::uint32_t ones, std::uint32_t zeros) {
-        std::uint64_t* once = once_.data();
-        std::uint64_t* twice = twice_.data();
-        std::fill(once, once + words_, 0);
-        std::fill(twice, twice + words_, 0);
-        const auto forEachLiteral = [&](auto&& visit) {
-            for (std::uint32_t rest = ones; rest != 0; rest &= rest - 1) {
-                const auto condition = static_cast<unsigned>(std::countr_zero(rest));
-                visit(hitsOf(plainLiteral(condition)), true, condition);
-            }
-            for (std::uint32_t rest = zeros; rest != 0; rest &= rest - 1) {
-                const auto condition = static_cast<unsigned>(std::countr_zero(rest));
-                visit(hitsOf(negatedLiteral(condition)), false, condition);
-            }
-        };
-        forEachLiteral([&](const std::uint64_t* hits, bool, unsigned) {
-            for (std::size_t w = 0; w < words_; ++w) {
-                twice[w] |= once[w] & hits[w];
-                once[w] |= hits[w];
-            }
-        });
-        for (std::size_t w = 0; w < words_; ++w) once[w] &= ~twice[w];
+    // hit some configuration, given that they hold the term found at
+    // `termDepth`. Its literals hit every configuration, so only they can be
+    // alone: each where it alone among them hits and no other shared literal does.
+    TermMasks soleHitters(unsigned termDepth, std::uint32_t ones, std::uint32_t zeros) {
+        const std::uint64_t* rows[64];
+        const unsigned count = hitRows(ones & ~plain_, zeros & ~negated_, rows);
         TermMasks sole;
-        forEachLiteral([&](const std::uint64_t* hits, bool plain, unsigned condition) {
-            std::uint64_t any = 0;
-            for (std::size_t w = 0; w < words_; ++w) any |= once[w] & hits[w];
-            if (any != 0) (plain ? sole.ones : sole.zeros) |= 1u << condition;
-        });
+        const CriticalWord* critical = criticalAt(termDepth);
+        for (std::uint32_t j = 0; j < criticalCounts_[termDepth]; ++j) {
+            std::uint64_t hit = 0;
+            for (unsigned k = 0; k < count; ++k) hit |= rows[k][critical[j].word];
+            if ((critical[j].bits & ~hit) != 0) {
+                const unsigned literal = chosen_[critical[j].member];
+                ((literal & 1u) != 0 ? sole.ones : sole.zeros) |= 1u << (literal / 2);
+            }
+        }
         return sole;
     }
 
@@ -553,9 +619,13 @@ private:
         restricted_ = restrictToShared(depth, restrictedOnes_, restrictedZeros_);
         restrictedDepth_ = depth;
         restrictedVerdict_ = Verdict::Unknown;
+        if (restricted_) {
+            const int known = verdicts_.find(keyOf(restrictedOnes_, restrictedZeros_));
+            if (known != VerdictCache::kUnknown) restrictedVerdict_ = known != 0 ? Verdict::Removed : Verdict::Kept;
+        }
         // With one live column the test costs nothing once made: made at once.
         std::size_t member = 0;
-        if (restricted_ && liveMembers(depth, member) == 1)
+        if (restricted_ && restrictedVerdict_ == Verdict::Unknown && liveMembers(depth, member) == 1)
             restrictedVerdict_ = pairsWithAnother(member) ? Verdict::Removed : Verdict::Kept;
         branch(depth);
         restricted_ = false;
@@ -600,7 +670,8 @@ private:
                 // columns: they are tested once, at the first term.
                 if (restricted_) {
                     if (restrictedVerdict_ == Verdict::Unknown)
-                        restrictedVerdict_ = extendsBeyond(restrictedDepth_, restrictedOnes_, restrictedZeros_)
+                        restrictedVerdict_ = removedByDominance(restrictedDepth_, depth, restrictedOnes_,
+                                                                restrictedZeros_)
                                                  ? Verdict::Removed
                                                  : Verdict::Kept;
                     if (restrictedVerdict_ == Verdict::Removed) return;
@@ -609,7 +680,7 @@ private:
                     // kept: a term covering more would hold it.
                     std::uint32_t ones = 0;
                     std::uint32_t zeros = 0;
-                    if (sharedLiterals(depth, ones, zeros) && extendsBeyond(depth, ones, zeros)) return;
+                    if (sharedLiterals(depth, ones, zeros) && removedByDominance(depth, depth, ones, zeros)) return;
                 }
             }
             primes_.push_back({plain_, negated_});
@@ -621,6 +692,8 @@ private:
             return;
         }
         if (best == 0) return;
+        const std::uint32_t plainBefore = candidatePlain_;
+        const std::uint32_t negatedBefore = candidateNegated_;
         const std::uint32_t branchPlain = ~bestPoint & candidatePlain_ & freeConditions;
         const std::uint32_t branchNegated = bestPoint & candidateNegated_ & freeConditions;
         candidatePlain_ &= ~branchPlain;
@@ -630,15 +703,20 @@ private:
             const std::uint32_t bit = 1u << condition;
             const bool plain = (branchPlain & bit) != 0;
             const unsigned literal = plain ? plainLiteral(condition) : negatedLiteral(condition);
-            if (extend(depth, literal)) {
-                (plain ? plain_ : negated_) |= bit;
-                search(depth + 1);
-                (plain ? plain_ : negated_) &= ~bit;
-            }
+            // A literal that cannot be added here cannot be below either:
+            // the terms would cover fewer columns still, and an earlier
+            // literal would hit fewer configurations alone.
+            if (!extend(depth, literal)) continue;
+            (plain ? plain_ : negated_) |= bit;
+            chosen_[depth] = literal;
+            search(depth + 1);
+            (plain ? plain_ : negated_) &= ~bit;
             // Later branches may use this literal again; the sets that hold
             // it together with a later one are found there.
             (plain ? candidatePlain_ : candidateNegated_) |= bit;
         }
+        candidatePlain_ = plainBefore;
+        candidateNegated_ = negatedBefore;
     }
 
     // The columns the term found at `depth` covers: those every literal holds in.
@@ -651,6 +729,26 @@ private:
         // The chart addresses its covers with 32 bits.
         if (coverColumns_.size() >= ~std::uint32_t{0}) throw BudgetExceeded{};
         coverStart_.push_back(static_cast<std::uint32_t>(coverColumns_.size()));
+    }
+
+    // The bits of the `count` words from `from` outside `mask`, as the words
+    // still holding any, into `to`, and the members left with some into
+    // `keeping`; returns how many words. One pass over every member's words
+    // costs less than a pass per member that may stop early.
+    static std::uint32_t keepOutside(const CriticalWord* __restrict from, std::uint32_t count,
+                                     const std::uint64_t* __restrict mask, CriticalWord* __restrict to,
+                                     std::uint64_t& keeping) {
+        std::uint32_t kept = 0;
+        std::uint64_t members = 0;
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const CriticalWord entry = from[j];
+            const std::uint64_t bits = entry.bits & ~mask[entry.word];
+            to[kept] = {entry.word, entry.member, bits};
+            kept += bits != 0 ? 1 : 0;
+            members |= std::uint64_t{bits != 0} << entry.member;
+        }
+        keeping = members;
+        return kept;
     }
 
     // Fills the state of depth + 1 for adding `literal`; false when the terms
@@ -674,36 +772,28 @@ private:
             coveredCounts_[depth + 1] = kept;
         }
         const std::uint64_t* hits = hitsOf(literal);
-        for (unsigned member = 0; member < depth; ++member) {
-            const SparseWord* from = criticalAt(depth, member);
-            const std::uint32_t count = criticalCount(depth, member);
-            SparseWord* to = criticalAt(depth + 1, member);
-            std::uint32_t kept = 0;
-            for (std::uint32_t j = 0; j < count; ++j) {
-                const std::uint64_t bits = from[j].bits & ~hits[from[j].word];
-                to[kept] = {from[j].word, bits};
-                kept += bits != 0 ? 1 : 0;
-            }
-            if (kept == 0) return false;
-            criticalCount(depth + 1, member) = kept;
+        CriticalWord* critical = criticalAt(depth + 1);
+        std::uint32_t kept = 0;
+        if (depth > 0) {
+            std::uint64_t keeping = 0;
+            kept = keepOutside(criticalAt(depth), criticalCounts_[depth], hits, critical, keeping);
+            if (keeping != (std::uint64_t{1} << depth) - 1) return false;
         }
         // The new member's critical points are the uncovered points it hits.
         const SparseWord* uncovered = uncoveredAt(depth);
         const std::uint32_t count = uncoveredCounts_[depth];
-        SparseWord* critical = criticalAt(depth + 1, depth);
         SparseWord* next = uncoveredAt(depth + 1);
-        std::uint32_t kept = 0;
         std::uint32_t left = 0;
         for (std::uint32_t j = 0; j < count; ++j) {
             const std::uint32_t w = uncovered[j].word;
             const std::uint64_t hit = uncovered[j].bits & hits[w];
             const std::uint64_t missed = uncovered[j].bits & ~hits[w];
-            critical[kept] = {w, hit};
+            critical[kept] = {w, depth, hit};
             kept += hit != 0 ? 1 : 0;
             next[left] = {w, missed};
             left += missed != 0 ? 1 : 0;
         }
-        criticalCount(depth + 1, depth) = kept;
+        criticalCounts_[depth + 1] = kept;
         uncoveredCounts_[depth + 1] = left;
         return true;
     }
@@ -736,11 +826,11 @@ private:
     // for counting the literals that hit each configuration.
     enum class Pairing : std::uint8_t { Unknown, Alone, Paired };
     std::vector<Pairing> pairs_;
+    std::vector<std::uint32_t> missedBy_;  // per column, a point its last extension missed
     std::vector<std::uint64_t> candidates_;
-    std::vector<std::uint64_t> once_;
-    std::vector<std::uint64_t> twice_;
     static constexpr std::uint32_t kNoColumn = ~std::uint32_t{0};
     std::array<std::uint32_t, 8> recentExtenders_;
+    VerdictCache verdicts_;
     std::size_t nextRecent_ = 0;
     // Per depth, as the words holding any: the columns every chosen literal
     // holds in, and the points no chosen literal hits.
@@ -748,15 +838,16 @@ private:
     std::vector<std::uint32_t> coveredCounts_;
     std::vector<SparseWord> uncovered_;
     std::vector<std::uint32_t> uncoveredCounts_;
-    // Per depth and member, the points only that member hits, as the words
-    // that hold any: they shrink fast with depth, and a member is checked
-    // against the words it still has rather than against every word.
-    std::vector<SparseWord> critical_;
+    // Per depth, the points only one member hits, as the words that hold
+    // any, each member's together: they shrink fast with depth, and a member
+    // is checked against the words it still has rather than against every word.
+    std::vector<CriticalWord> critical_;
     std::vector<std::uint32_t> criticalCounts_;
     std::uint32_t candidatePlain_ = 0;
     std::uint32_t candidateNegated_ = 0;
     std::uint32_t plain_ = 0;
     std::uint32_t negated_ = 0;
+    std::vector<unsigned> chosen_;  // per depth, the literal taken there
     std::vector<TermMasks> primes_;
     // Given columns, per term found, where its covered columns start in coverColumns_.
     std::vector<std::uint32_t> coverStart_;

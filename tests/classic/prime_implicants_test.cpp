@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "classic/first_pass.h"
 #include "seeded_tables.h"
 
 namespace setcalc::classic {
@@ -478,6 +480,91 @@ TEST(SeededBenchmarkTable, SixteenConditionsDirectSearchEqualsTheRounds) {
     ASSERT_EQ(out.status, MinimiserStatus::Ok);
     ASSERT_EQ(out.primes.size(), expected.primes.size());
     EXPECT_TRUE(out.primes == expected.primes);
+}
+
+// Seeded tables of 14 and 15 conditions, as the benchmark makes them. Asked
+// to skip what the chart's first pass removes, the search must give exactly
+// the covering prime implicants that pass keeps, worked out here term by term
+// from all of them: a term covering live columns S is removed when S and one
+// more live column share literals that avoid every configuration outside the
+// true set; the pass's selected terms join. The verdicts on S come back many
+// times in one search, from a table that grows and overwrites.
+TEST(SeededBenchmarkTable, SkippingSearchKeepsWhatRowDominanceKeeps) {
+    std::size_t removed = 0;
+    std::size_t kept = 0;
+    for (const unsigned n : {14u, 15u}) {
+        for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+            const std::uint32_t full = (1u << n) - 1;
+            MinimiserInput input;
+            input.conditions = n;
+            input.remaindersTrue = true;
+            input.onlyCoveringPrimes = true;
+            std::vector<std::uint32_t> outside;
+            for (const bench::SeededRow& seeded : bench::seededRows(n, 1200, seed * 31u + n)) {
+                input.rows.push_back(row(seeded.configuration, n, seeded.outcome));
+                if (!seeded.outcome) outside.push_back(seeded.configuration);
+            }
+            std::sort(input.rows.begin(), input.rows.end(),
+                      [](const MinimiserRow& a, const MinimiserRow& b) { return a.ones < b.ones; });
+            std::sort(outside.begin(), outside.end());
+            for (const MinimiserRow& r : input.rows)
+                if (r.inTrueSet) input.columns.push_back({r.ones, r.zeros});
+            // Every covering prime implicant, from the search that tests no dominance.
+            MemoryBudget allBudget = plentyOfMemory();
+            const MinimiserOutput all = findPrimeImplicants(input, allBudget, PrimeSearch::Transversals);
+            ASSERT_EQ(all.status, MinimiserStatus::Ok);
+            const std::optional<FirstPassPlan> plan = planFirstPass(n, outside, input.columns);
+            ASSERT_TRUE(plan.has_value());
+
+            const auto holds = [](const TermMasks& term, const TermMasks& column) {
+                return (term.ones & ~column.ones) == 0 && (term.zeros & ~column.zeros) == 0;
+            };
+            const auto avoidsOutside = [&outside](std::uint32_t ones, std::uint32_t zeros) {
+                return std::none_of(outside.begin(), outside.end(), [&](std::uint32_t q) {
+                    return (q & ones) == ones && (q & zeros) == 0;
+                });
+            };
+            std::vector<TermMasks> expected = plan->selected;
+            for (const TermMasks& term : all.primes) {
+                std::vector<std::size_t> covers;
+                std::uint32_t sharedOnes = full;
+                std::uint32_t sharedZeros = full;
+                for (std::size_t c = 0; c < input.columns.size(); ++c) {
+                    if (plan->live[c] == 0 || !holds(term, input.columns[c])) continue;
+                    covers.push_back(c);
+                    sharedOnes &= input.columns[c].ones;
+                    sharedZeros &= input.columns[c].zeros;
+                }
+                if (covers.empty()) continue;
+                bool dominated = false;
+                for (std::size_t c = 0; c < input.columns.size() && !dominated; ++c) {
+                    if (plan->live[c] == 0 || std::find(covers.begin(), covers.end(), c) != covers.end()) continue;
+                    dominated = avoidsOutside(sharedOnes & input.columns[c].ones, sharedZeros & input.columns[c].zeros);
+                }
+                if (dominated) {
+                    ++removed;
+                } else {
+                    ++kept;
+                    expected.push_back(term);
+                }
+            }
+
+            input.skipDominatedPrimes = true;
+            MemoryBudget budget = plentyOfMemory();
+            const MinimiserOutput skipping = findPrimeImplicants(input, budget, PrimeSearch::Transversals);
+            ASSERT_EQ(skipping.status, MinimiserStatus::Ok);
+            std::vector<TermMasks> found = skipping.primes;
+            const auto byMasks = [](const TermMasks& a, const TermMasks& b) {
+                return a.ones != b.ones ? a.ones < b.ones : a.zeros < b.zeros;
+            };
+            std::sort(found.begin(), found.end(), byMasks);
+            std::sort(expected.begin(), expected.end(), byMasks);
+            ASSERT_EQ(text(found, n), text(expected, n)) << "n=" << n << " seed " << seed;
+        }
+    }
+    // Both verdicts, many times over.
+    EXPECT_GT(removed, 50000u);
+    EXPECT_GT(kept, 10000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RandomTables,
