@@ -244,7 +244,11 @@ foreach {name fault match text kind pattern} [list \
     relayFault $fault $match $text
     set engine [setcalc::client::start -setcalc $relay -script $script -timeout 1000]
     # A line of the engine's own on standard error first: the error names the last.
+    # It is waited for, so that the relay's own line cannot cut into it.
     setcalc::client::send $engine {READ}
+    for {set wait 0} {$wait < 100 && [lsearch -glob [setcalc::client::errors $engine] "setcalc: READ: *"] < 0} {incr wait} {
+        after 20
+    }
     lassign [attempt {setcalc::client::request $engine $elim {ENDOFDATA CANCELED}}] code message errorcode elapsed
     check "$name: an error" [expr {$code == 1 && [lrange $errorcode 0 2] eq [list SETCALC ENGINE $kind]}] "($code $errorcode: $message)"
     check "$name: message" [regexp $pattern $message] "($message)"
