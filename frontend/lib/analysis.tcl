@@ -364,6 +364,9 @@ proc ::setcalc::client::Minimise {sessionVar rows matrices} {
     }
     Tell session step "finding the minimal models"
     dict set result models [MinimalModels session]
+    # Which minimisation this is, so that a caller can tell a result taken
+    # over from an earlier one.
+    dict set result run [expr {[dict exists $session minimised] ? [dict size [dict get $session minimised]] : 0}]
     dict set session minimised $table $result
     return $result
 }
@@ -544,7 +547,8 @@ proc ::setcalc::client::RunAnalysis {sessionVar} {
     } else {
         set matrices [list [list $command(oneMatrix) $codeClass(one)] [list $command(zeroMatrix) $codeClass(zero)]]
         Tell session step "minimising the complex solution"
-        dict set results complex [Solve session $solutionKind(complex) [Minimise session $coded $matrices]]
+        set complexRun [Minimise session $coded $matrices]
+        dict set results complex [Solve session $solutionKind(complex) $complexRun]
         Tell session step "minimising the parsimonious solution"
         dict set results parsimonious [Solve session $solutionKind(parsimonious) \
                                            [Minimise session $coded [concat $matrices [list [list $command(dontCareMatrix) $codeClass(remainder)]]]]]
@@ -558,11 +562,21 @@ proc ::setcalc::client::RunAnalysis {sessionVar} {
         EngineError $engine DIALOG "setcalc cancelled the intermediate solution"
     }
     set intermediateRows [intermediateRows [dict get $reply lines]]
-    if {[dict get $results complex terms] eq {}} {
+    # (llength: a solution of many terms is not made text to be compared.)
+    if {[llength [dict get $results complex terms]] == 0} {
         dict set results intermediate [dict get $results complex]
     } else {
-        dict set results intermediate [Solve session $solutionKind(intermediate) \
-                                           [Minimise session $intermediateRows [list [list $command(oneMatrix) $codeClass(one)] [list $command(zeroMatrix) $codeClass(zero)]]]]
+        set minimised [Minimise session $intermediateRows [list [list $command(oneMatrix) $codeClass(one)] [list $command(zeroMatrix) $codeClass(zero)]]]
+        # The complex solution's own minimisation, without expectations,
+        # and so without assumptions to report: the same solution, measured
+        # the same.
+        if {[dict get $options -expect] eq {} && [info exists complexRun] && [dict exists $minimised run]
+            && [dict exists $complexRun run]
+            && [dict get $minimised run] == [dict get $complexRun run]} {
+            dict set results intermediate [dict get $results complex]
+        } else {
+            dict set results intermediate [Solve session $solutionKind(intermediate) $minimised]
+        }
     }
     # The engine's editor worked the cutoff out before the PRI rule.
     if {$recoded > 0} {
