@@ -7,7 +7,7 @@
 #   # setcalc-desktop session
 #   format 1
 #   data PATH
-#   calibrate DEGREE SPEC     (one line each, in the order done: SPEC as
+#   calibrate DEGREE RULE     (one line each, in the order done: RULE as
 #                             NAME=E,C,I or NAME=T, then :NEWNAME to add
 #                             a column; DEGREE the membership at the outer
 #                             anchors, - for a threshold)
@@ -102,7 +102,7 @@ proc ::desktop::session::Save {path} {
 }
 
 # Reads the session file at `path`: a dict with data, calibrations (each
-# {SPEC DEGREE LINE}, DEGREE "" for a threshold), cases, outcome,
+# {RULE DEGREE LINE}, DEGREE "" for a threshold), cases, outcome,
 # conditions, frequency, consistency, chart, expect (a dict) and output.
 # A line it does not know is refused, naming the line.
 proc ::desktop::session::Read {path} {
@@ -140,10 +140,10 @@ proc ::desktop::session::Read {path} {
                 dict lappend session conditions $value
             }
             calibrate {
-                if {![regexp {^(\S+) (.+)$} $value -> degree spec]} {
+                if {![regexp {^(\S+) (.+)$} $value -> degree rule]} {
                     ::desktop::Refuse "$path line $number: calibrate takes the membership at the outer anchors (or -) and NAME=ANCHORS."
                 }
-                dict lappend session calibrations [list $spec [expr {$degree eq "-" ? "" : $degree}] $number]
+                dict lappend session calibrations [list $rule [expr {$degree eq "-" ? "" : $degree}] $number]
             }
             frequency - consistency {
                 if {![string is double -strict $value] || $value < 0} {
@@ -188,8 +188,8 @@ proc ::desktop::session::Open {path} {
     }
     ::desktop::sheet::Open $data
     foreach item [dict get $session calibrations] {
-        lassign $item spec degree number
-        if {[catch {::desktop::study::Calibrate $spec $degree} message options]} {
+        lassign $item rule degree number
+        if {[catch {::desktop::study::Calibrate $rule $degree} message options]} {
             return -options $options "$path line $number: $message"
         }
     }

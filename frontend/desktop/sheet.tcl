@@ -9,7 +9,7 @@ namespace eval ::desktop::sheet {
     variable path ""
     variable modified 0
     # The calibrations done since the file was read or saved, each {TEXT
-    # DEGREE} (TEXT as calibrationSpec reads it), and whether the sheet
+    # DEGREE} (TEXT as calibrationRule reads it), and whether the sheet
     # has other changes: a session records the first, the file the second.
     variable calibrations {}
     variable edited 0
@@ -310,7 +310,7 @@ proc ::desktop::sheet::AddColumn {name values} {
 }
 
 # Calibrates a column as `text` says (NAME=E,C,I or NAME=T, then :NEWNAME
-# to add the set as a new column; calibrationSpec reads it), `degree` the
+# to add the set as a new column; calibrationRule reads it), `degree` the
 # membership at the outer anchors ("" the library's default), through the
 # client library's calibrate. The calibration is recorded for a session.
 # Returns the library's notes (a 99 left missing). Errors are the
@@ -321,10 +321,10 @@ proc ::desktop::sheet::Calibrate {text degree} {
     variable modified
     variable calibrations
     Require
-    set spec [setcalc::client::calibrationSpec $text]
+    set rule [setcalc::client::calibrationRule $text]
     set table [dict create path "the sheet" header $header rows $rows \
                    lines [lmap i [setcalc::client::Indices [llength $rows]] {expr {$i + 1}}]]
-    if {[catch {setcalc::client::calibrate $table [list $spec] $degree} result options]} {
+    if {[catch {setcalc::client::calibrate $table [list $rule] $degree} result options]} {
         regsub {^the sheet line ([0-9]+):} $result {Row \1 of the sheet:} result
         return -options $options $result
     }
@@ -334,8 +334,8 @@ proc ::desktop::sheet::Calibrate {text degree} {
     set modified 1
     ::desktop::plot::DataChanged
     Refresh
-    set name [expr {[dict get $spec as] ne "" ? [dict get $spec as] : [dict get $spec column]}]
-    ::desktop::SetStatus "Calibrated [dict get $spec column][expr {$name ne [dict get $spec column] ? " into $name" : ""}]"
+    set name [expr {[dict get $rule as] ne "" ? [dict get $rule as] : [dict get $rule column]}]
+    ::desktop::SetStatus "Calibrated [dict get $rule column][expr {$name ne [dict get $rule column] ? " into $name" : ""}]"
     return [dict get $result notes]
 }
 

@@ -98,7 +98,7 @@ proc ::desktop::study::CalibrateMethodChanged {} {
     $b.name state [expr {$calibration(target) eq "add" ? "!disabled" : "disabled"}]
 }
 
-# The calibration the form describes, in the form calibrationSpec reads
+# The calibration the form describes, in the form calibrationRule reads
 # (NAME=E,C,I or NAME=T, then :NEWNAME to add a column), as a session
 # records it.
 proc ::desktop::study::CalibrationText {} {

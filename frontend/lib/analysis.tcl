@@ -75,7 +75,7 @@ proc ::setcalc::client::AnalysisOptions {arguments} {
     }
     dict set options -pri [expr {[decimal $pri]}]
     dict set options -anchor-degree [CheckAnchorDegree [dict get $options -anchor-degree]]
-    dict set options -calibrate [lmap spec [dict get $options -calibrate] {CheckCalibration $spec}]
+    dict set options -calibrate [lmap rule [dict get $options -calibrate] {CheckCalibration $rule}]
     if {![string is integer -strict [dict get $options -timeout]] || [dict get $options -timeout] < 0} {
         UsageError -timeout "-timeout takes a whole number of milliseconds (0 for none), not \"[dict get $options -timeout]\""
     }
@@ -769,7 +769,7 @@ proc ::setcalc::client::ReportContent {data results} {
 #
 # Options (defaults in analysisDefaults): -outcome NAME (~NAME: its
 # negation), -conditions {A B ~C}, -cases-column NAME, -type crisp|fuzzy,
-# -calibrate {SPEC ...} (calibrationSpec's dicts), -anchor-degree D,
+# -calibrate {RULE ...} (calibrationRule's dicts), -anchor-degree D,
 # -freq N, -consistency C, -pri P (a row coded 1 needs PRI consistency at
 # least P; 0 no rule), -expect {A 1 B 0 C -}, -necessity BOOL,
 # -subsuper BOOL, -coincidence BOOL, -assumptions BOOL (also the negated

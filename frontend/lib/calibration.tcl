@@ -19,49 +19,49 @@ namespace eval ::setcalc::client {
 # column, method (direct or threshold), anchors {E C I} or threshold T, as
 # (the new column's name, empty to replace). Raises {SETCALC USAGE
 # -calibrate} for another form.
-proc ::setcalc::client::calibrationSpec {text} {
+proc ::setcalc::client::calibrationRule {text} {
     set form "-calibrate takes NAME=E,C,I or NAME=T, each optionally followed by :NEWNAME, not \"[shortened $text]\""
     # The last "=" followed by numbers only, then the new name.
     if {![regexp {^(.+)=([^=:]*)(?::(.*))?$} $text -> column numbers as]} {
         UsageError -calibrate $form
     }
     set values [lmap number [split $numbers ,] {string trim $number}]
-    set spec [dict create column [string trim $column] as [string trim $as]]
+    set rule [dict create column [string trim $column] as [string trim $as]]
     switch -- [llength $values] {
-        1 {dict set spec method threshold; dict set spec threshold [lindex $values 0]}
-        3 {dict set spec method direct; dict set spec anchors $values}
+        1 {dict set rule method threshold; dict set rule threshold [lindex $values 0]}
+        3 {dict set rule method direct; dict set rule anchors $values}
         default {UsageError -calibrate $form}
     }
-    if {[regexp {:} $text] && [dict get $spec as] eq ""} {
+    if {[regexp {:} $text] && [dict get $rule as] eq ""} {
         UsageError -calibrate "-calibrate \"[shortened $text]\" names no new column after \":\""
     }
-    return [CheckCalibration $spec]
+    return [CheckCalibration $rule]
 }
 
-# A calibration (see calibrationSpec) checked, its numbers as doubles:
+# A calibration (see calibrationRule) checked, its numbers as doubles:
 # every anchor a finite number, the crossover strictly between the outer
-# anchors. Returns the spec; raises {SETCALC USAGE -calibrate}.
-proc ::setcalc::client::CheckCalibration {spec} {
+# anchors. Returns the rule; raises {SETCALC USAGE -calibrate}.
+proc ::setcalc::client::CheckCalibration {rule} {
     variable numberPattern
     foreach key {column method as} {
-        if {![dict exists $spec $key]} {
-            dict set spec $key ""
+        if {![dict exists $rule $key]} {
+            dict set rule $key ""
         }
     }
-    set column [dict get $spec column]
+    set column [dict get $rule column]
     if {$column eq ""} {
         UsageError -calibrate "-calibrate names no column"
     }
-    set as [dict get $spec as]
+    set as [dict get $rule as]
     if {[regexp {[,"\x00-\x1f\x7f]} $as] || [string index $as 0] eq "~"} {
         UsageError -calibrate "-calibrate: the new column \"[OneLine [shortened $as]]\" cannot be named so (no comma, quote, line break or leading \"~\")"
     }
-    switch -- [dict get $spec method] {
+    switch -- [dict get $rule method] {
         direct {set keys anchors}
         threshold {set keys threshold}
-        default {UsageError -calibrate "-calibrate: the method is direct or threshold, not \"[dict get $spec method]\""}
+        default {UsageError -calibrate "-calibrate: the method is direct or threshold, not \"[dict get $rule method]\""}
     }
-    set numbers [dict get $spec $keys]
+    set numbers [dict get $rule $keys]
     if {$keys eq "anchors" && [llength $numbers] != 3} {
         UsageError -calibrate "-calibrate $column: the direct method takes three anchors, not \"$numbers\""
     }
@@ -74,8 +74,8 @@ proc ::setcalc::client::CheckCalibration {spec} {
         lappend checked $value
     }
     if {$keys eq "threshold"} {
-        dict set spec threshold [lindex $checked 0]
-        return $spec
+        dict set rule threshold [lindex $checked 0]
+        return $rule
     }
     lassign $checked e c i
     if {$c == $e || $c == $i} {
@@ -84,8 +84,8 @@ proc ::setcalc::client::CheckCalibration {spec} {
     if {!(($e < $c && $c < $i) || ($i < $c && $c < $e))} {
         UsageError -calibrate "-calibrate $column: the anchors $e, $c, $i are out of order: the crossover must lie between full exclusion and full inclusion"
     }
-    dict set spec anchors $checked
-    return $spec
+    dict set rule anchors $checked
+    return $rule
 }
 
 # The membership degree at the outer anchors checked: 0.5 < d < 1.
@@ -97,17 +97,17 @@ proc ::setcalc::client::CheckAnchorDegree {degree} {
     return [expr {[decimal $degree]}]
 }
 
-# The membership of raw value `x` (a double) under calibration `spec`
+# The membership of raw value `x` (a double) under calibration `rule`
 # (CheckCalibration) with degree `degree` at the outer anchors. Direct:
 # the logistic curve through 1 - d at full exclusion E, 0.5 at the
 # crossover C and d at full inclusion I; E > I gives the decreasing set,
 # the curve of the swapped anchors turned round. Threshold: 1 where x >= T,
 # else 0.
-proc ::setcalc::client::calibratedValue {x spec degree} {
-    if {[dict get $spec method] eq "threshold"} {
-        return [expr {$x >= [dict get $spec threshold] ? 1.0 : 0.0}]
+proc ::setcalc::client::calibratedValue {x rule degree} {
+    if {[dict get $rule method] eq "threshold"} {
+        return [expr {$x >= [dict get $rule threshold] ? 1.0 : 0.0}]
     }
-    lassign [dict get $spec anchors] e c i
+    lassign [dict get $rule anchors] e c i
     if {$e > $i} {
         return [expr {1.0 - [Logistic $x $i $c $e $degree]}]
     }
@@ -134,7 +134,7 @@ proc ::setcalc::client::Logistic {x e c i degree} {
 # One field of a calibrated column: {value TEXT} (the membership as the
 # engine gets it), {missing} (an empty cell or 99, which stays missing) or
 # {bad PROBLEM}.
-proc ::setcalc::client::CalibratedField {field spec degree} {
+proc ::setcalc::client::CalibratedField {field rule degree} {
     variable numberPattern
     variable calibratedDecimals
     set text [string trim $field]
@@ -148,41 +148,41 @@ proc ::setcalc::client::CalibratedField {field spec degree} {
     if {$x != $x || abs($x) > 1.7976931348623157e308} {
         return [list bad "holds [shortened $text], not a finite number"]
     }
-    return [list value [format %.*f $calibratedDecimals [calibratedValue $x $spec $degree]]]
+    return [list value [format %.*f $calibratedDecimals [calibratedValue $x $rule $degree]]]
 }
 
-# The calibrations `specs` (each a dict as calibrationSpec gives it) checked
+# The calibrations `rules` (each a dict as calibrationRule gives it) checked
 # against the column names `header`: each names a column, a new name names
-# none, no column is calibrated twice. Returns the specs checked, each with
+# none, no column is calibrated twice. Returns the rules checked, each with
 # index (its source column) and target (the column it fills: index, or
 # the position of the new column).
-proc ::setcalc::client::PlanCalibrations {specs header path} {
+proc ::setcalc::client::PlanCalibrations {rules header path} {
     set planned {}
     set targets {}
     set width [llength $header]
-    foreach spec $specs {
-        set spec [CheckCalibration $spec]
-        set column [dict get $spec column]
+    foreach rule $rules {
+        set rule [CheckCalibration $rule]
+        set column [dict get $rule column]
         set index [lsearch -exact $header $column]
         if {$index < 0} {
             UsageError -calibrate "-calibrate names \"[OneLine [shortened $column]]\", which is not a column of $path (the columns: [join $header {, }])"
         }
-        dict set spec index $index
-        set as [dict get $spec as]
+        dict set rule index $index
+        set as [dict get $rule as]
         if {$as eq ""} {
-            dict set spec target $index
+            dict set rule target $index
         } else {
             if {$as in $header || $as in [lmap p $planned {dict get $p as}]} {
                 UsageError -calibrate "-calibrate: a column \"[OneLine [shortened $as]]\" exists already (choose another new name)"
             }
-            dict set spec target $width
+            dict set rule target $width
             incr width
         }
-        if {[dict get $spec target] in $targets} {
+        if {[dict get $rule target] in $targets} {
             UsageError -calibrate "-calibrate replaces the column \"[OneLine [shortened $column]]\" twice"
         }
-        lappend targets [dict get $spec target]
-        lappend planned $spec
+        lappend targets [dict get $rule target]
+        lappend planned $rule
     }
     return $planned
 }
@@ -190,21 +190,21 @@ proc ::setcalc::client::PlanCalibrations {specs header path} {
 # What the report says of each calibration: a dict from the column
 # analysed to {method direct anchors {E C I} degree d} or {method threshold
 # threshold T}, with source (the raw column) for a column added.
-proc ::setcalc::client::CalibrationReport {specs degree} {
+proc ::setcalc::client::CalibrationReport {rules degree} {
     set result [dict create]
-    foreach spec $specs {
+    foreach rule $rules {
         # Names are texts: expr would read a name such as 010 as a number.
-        set name [dict get $spec as]
+        set name [dict get $rule as]
         if {$name eq ""} {
-            set name [dict get $spec column]
+            set name [dict get $rule column]
         }
-        if {[dict get $spec method] eq "direct"} {
-            set item [dict create method direct anchors [dict get $spec anchors] degree $degree]
+        if {[dict get $rule method] eq "direct"} {
+            set item [dict create method direct anchors [dict get $rule anchors] degree $degree]
         } else {
-            set item [dict create method threshold threshold [dict get $spec threshold]]
+            set item [dict create method threshold threshold [dict get $rule threshold]]
         }
-        if {[dict get $spec as] ne ""} {
-            dict set item source [dict get $spec column]
+        if {[dict get $rule as] ne ""} {
+            dict set item source [dict get $rule column]
         }
         dict set result $name $item
     }
@@ -217,8 +217,8 @@ proc ::setcalc::client::Missing99Note {column count} {
     return "column \"$column\": 99 on $count [expr {$count == 1 ? "line is" : "lines is"}] read as a missing value, not calibrated (a raw value of 99 must be rescaled)"
 }
 
-# Calibrates a table of readCsv (a data sheet): `specs` a list of
-# calibrations (calibrationSpec's dicts), `degree` the membership at the
+# Calibrates a table of readCsv (a data sheet): `rules` a list of
+# calibrations (calibrationRule's dicts), `degree` the membership at the
 # outer anchors. Returns the table with each calibrated column replaced,
 # or added at the end under its new name (values with nine decimals; a
 # missing value stays as it was, an added one empty), and with two keys
@@ -226,28 +226,28 @@ proc ::setcalc::client::Missing99Note {column count} {
 # show, as for 99 in a calibrated column). Raises {SETCALC USAGE
 # -calibrate} for a calibration that does not fit the table and {SETCALC
 # DATA} naming the line and column of a raw value that is not a number.
-proc ::setcalc::client::calibrate {table specs {degree ""}} {
+proc ::setcalc::client::calibrate {table rules {degree ""}} {
     variable anchorDegree
     if {$degree eq ""} {
         set degree $anchorDegree
     }
     set degree [CheckAnchorDegree $degree]
     set header [dict get $table header]
-    set specs [PlanCalibrations $specs $header [dict get $table path]]
+    set rules [PlanCalibrations $rules $header [dict get $table path]]
     set rows [dict get $table rows]
     set notes {}
-    foreach spec $specs {
-        set index [dict get $spec index]
-        set target [dict get $spec target]
+    foreach rule $rules {
+        set index [dict get $rule index]
+        set target [dict get $rule target]
         set nineties 0
         set r 0
         set calibrated {}
         foreach row $rows {
             set field [lindex $row $index]
-            lassign [CalibratedField $field $spec $degree] kind value
+            lassign [CalibratedField $field $rule $degree] kind value
             switch -- $kind {
                 bad {
-                    Refuse "[dict get $table path] line [lindex [dict get $table lines] $r]: column \"[dict get $spec column]\" $value"
+                    Refuse "[dict get $table path] line [lindex [dict get $table lines] $r]: column \"[dict get $rule column]\" $value"
                 }
                 missing {
                     # Kept as written where it stays; empty in a new column.
@@ -268,15 +268,15 @@ proc ::setcalc::client::calibrate {table specs {degree ""}} {
         }
         set rows $calibrated
         if {$target >= [llength $header]} {
-            lappend header [dict get $spec as]
+            lappend header [dict get $rule as]
         }
         if {$nineties > 0} {
-            lappend notes [Missing99Note [dict get $spec column] $nineties]
+            lappend notes [Missing99Note [dict get $rule column] $nineties]
         }
     }
     dict set table header $header
     dict set table rows $rows
-    dict set table calibration [CalibrationReport $specs $degree]
+    dict set table calibration [CalibrationReport $rules $degree]
     dict set table notes $notes
     return $table
 }
@@ -287,27 +287,27 @@ proc ::setcalc::client::calibrate {table specs {degree ""}} {
 # the file wrote it), so that messages name the file's lines. Adds
 # calibration, notes and calibratedSources (the raw columns of added
 # columns) to `data`.
-proc ::setcalc::client::CalibrateRecords {data specs degree} {
+proc ::setcalc::client::CalibrateRecords {data rules degree} {
     set degree [CheckAnchorDegree $degree]
     set header [dict get $data header]
-    set specs [PlanCalibrations $specs $header [dict get $data path]]
+    set rules [PlanCalibrations $rules $header [dict get $data path]]
     set records [dict get $data records]
     set headerText [dict get $data headerText]
     set notes {}
     set sources {}
-    foreach spec $specs {
-        set index [dict get $spec index]
-        set target [dict get $spec target]
+    foreach rule $rules {
+        set index [dict get $rule index]
+        set target [dict get $rule target]
         set nineties 0
         set r 0
         set calibrated {}
         foreach record $records {
             set fields [split $record ,]
             set field [lindex $fields $index]
-            lassign [CalibratedField [csvField $field] $spec $degree] kind value
+            lassign [CalibratedField [csvField $field] $rule $degree] kind value
             switch -- $kind {
                 bad {
-                    Refuse "[dict get $data path] line [recordLine $data $r]: column \"[dict get $spec column]\" $value"
+                    Refuse "[dict get $data path] line [recordLine $data $r]: column \"[dict get $rule column]\" $value"
                 }
                 missing {
                     set value ""
@@ -329,18 +329,18 @@ proc ::setcalc::client::CalibrateRecords {data specs degree} {
         # Messages name the lines of records read so far (recordLine).
         dict set data records $records
         if {$target != $index} {
-            lappend header [dict get $spec as]
-            append headerText ,[dict get $spec as]
+            lappend header [dict get $rule as]
+            append headerText ,[dict get $rule as]
             dict set data header $header
             dict set data headerText $headerText
-            lappend sources [dict get $spec column]
+            lappend sources [dict get $rule column]
         }
         if {$nineties > 0} {
-            lappend notes [Missing99Note [dict get $spec column] $nineties]
+            lappend notes [Missing99Note [dict get $rule column] $nineties]
         }
     }
     dict set data scan [dict create text [join [concat [list $headerText] $records] \n] start [string length $headerText]]
-    dict set data calibration [CalibrationReport $specs $degree]
+    dict set data calibration [CalibrationReport $rules $degree]
     dict set data notes $notes
     dict set data calibratedSources $sources
     return $data

@@ -14,8 +14,8 @@
 #   stop ENGINE ?GRACE-MS?, cancel ENGINE, restart ENGINE, release ENGINE,
 #   running ENGINE, errors ENGINE ?COUNT?, progress ENGINE, findSetcalc
 #   readCsv PATH -> table; readData PATH OPTIONS -> data; caseName DATA ROW
-#   calibrationSpec TEXT -> spec; calibrate TABLE SPECS ?DEGREE? -> table;
-#   calibratedValue X SPEC DEGREE; dataText DATA, writeData DATA PATH,
+#   calibrationRule TEXT -> rule; calibrate TABLE RULES ?DEGREE? -> table;
+#   calibratedValue X RULE DEGREE; dataText DATA, writeData DATA PATH,
 #   writeTarget PATH, writeAtomically PATH TEXT
 #   errorMark ENGINE, errorsSince ENGINE MARK, modelsTotal LINES LISTED
 #   dataBlock, labelBlock, dialogScript, minimiseLines, solutionLines

@@ -439,7 +439,7 @@ proc ::setcalc::client::readCsv {path} {
 # column and the raw columns of calibrated columns added), casesColumn
 # (empty: the first column when it holds text), type (crisp, fuzzy, or
 # empty to tell by the values), calibrate (a list of calibrations as
-# calibrationSpec gives them, applied before anything else is read) and
+# calibrationRule gives them, applied before anything else is read) and
 # degree (their membership at the outer anchors, default 0.95). Returns a
 # dict: path, header, outcome, outcomeName, outcomeColumn, conditions
 # (each a dict: given, name, column, negated), labelColumn (-1: cases

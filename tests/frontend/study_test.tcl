@@ -149,7 +149,7 @@ set increasing [dict create column X method direct anchors {2500 8000 20000}]
 set decreasing [dict create column X method direct anchors {20000 8000 2500}]
 set narrow [dict create column X method direct anchors {0 5 10}]
 set threshold [dict create column X method threshold threshold 5]
-foreach {name spec degree x expected} [list \
+foreach {name rule degree x expected} [list \
     "full inclusion anchor" $increasing 0.95 20000 0.95 \
     "crossover" $increasing 0.95 8000 0.5 \
     "full exclusion anchor" $increasing 0.95 2500 0.05 \
@@ -175,8 +175,8 @@ foreach {name spec degree x expected} [list \
     "threshold: just below" $threshold 0.95 4.999 0.0 \
     "threshold: above" $threshold 0.95 7 1.0 \
 ] {
-    set spec [setcalc::client::CheckCalibration $spec]
-    if {[catch {setcalc::client::calibratedValue $x $spec $degree} got]} {
+    set rule [setcalc::client::CheckCalibration $rule]
+    if {[catch {setcalc::client::calibratedValue $x $rule $degree} got]} {
         check "calibration $name: computes" 0 "($got)"
         continue
     }
@@ -195,15 +195,15 @@ foreach {text expected} {
     DEMOCRACY=5 {column DEMOCRACY as {} method threshold threshold 5.0}
     A=B=1e3:C:D {column A=B as C:D method threshold threshold 1000.0}
 } {
-    set got [setcalc::client::calibrationSpec $text]
-    check "calibrationSpec $text" [expr {[lsort -stride 2 $got] eq [lsort -stride 2 $expected]}] "($got)"
+    set got [setcalc::client::calibrationRule $text]
+    check "calibrationRule $text" [expr {[lsort -stride 2 $got] eq [lsort -stride 2 $expected]}] "($got)"
 }
 
 # A data sheet (readCsv's table): a column replaced, one added; a missing
 # value stays as it was (99 too), empty in the column added.
 set sheet [writeFile sheet.csv "name,GDP,LIT\na,20000,95\nb,,75\nc,99,50\nd,8000,80\n"]
 set table [setcalc::client::calibrate [setcalc::client::readCsv $sheet] \
-               [list [setcalc::client::calibrationSpec GDP=2500,8000,20000] [setcalc::client::calibrationSpec LIT=50,75,95:LITERATE]]]
+               [list [setcalc::client::calibrationRule GDP=2500,8000,20000] [setcalc::client::calibrationRule LIT=50,75,95:LITERATE]]]
 check "calibrate: header" [expr {[dict get $table header] eq {name GDP LIT LITERATE}}] "([dict get $table header])"
 set rows [dict get $table rows]
 check "calibrate: values" [expr {[lindex $rows 0] eq {a 0.950000000 95 0.950000000} && [lindex $rows 1] eq {b {} 75 0.500000000}
