@@ -11,36 +11,8 @@ package require json
 
 lassign $argv analyse setcalc
 set relay [file join [file dirname [file normalize [info script]]] engine_relay.tcl]
-set failures 0
-set work [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] analyse-stop-test-[pid]]
-file mkdir $work
-set runTemp [file join $work tmp]
-file mkdir $runTemp
-set env(TMPDIR) $runTemp
-
-proc check {what ok {detail ""}} {
-    if {!$ok} {
-        incr ::failures
-        puts stderr "FAILED: $what $detail"
-    }
-}
-
-proc readFile {path} {
-    set in [open $path r]
-    fconfigure $in -encoding utf-8
-    set text [read $in]
-    close $in
-    return $text
-}
-
-proc writeFile {name text} {
-    set path [file join $::work $name]
-    set out [open $path w]
-    fconfigure $out -encoding utf-8
-    puts -nonewline $out $text
-    close $out
-    return $path
-}
+source [file join [file dirname [file normalize [info script]]] test_support.tcl]
+testWorkFolder analyse-stop-test
 
 # Runs setcalc-analyse with the relay as its engine; returns {status stdout
 # stderr seconds}.

@@ -9,29 +9,8 @@
 package require json
 
 lassign $argv analyse setcalc
-set failures 0
-set work [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] analyse-test-[pid]]
-file mkdir $work
-# The temporary files of every run go here, which must be empty at the end.
-set runTemp [file join $work tmp]
-file mkdir $runTemp
-set env(TMPDIR) $runTemp
-
-proc check {what ok {detail ""}} {
-    if {!$ok} {
-        incr ::failures
-        puts stderr "FAILED: $what $detail"
-    }
-}
-
-proc writeFile {name text} {
-    set path [file join $::work $name]
-    set out [open $path w]
-    fconfigure $out -encoding utf-8
-    puts -nonewline $out $text
-    close $out
-    return $path
-}
+source [file join [file dirname [file normalize [info script]]] test_support.tcl]
+testWorkFolder analyse-test
 
 # A file of the bytes given, whatever their encoding.
 proc writeBytes {name bytes} {
@@ -63,14 +42,6 @@ proc runWith {engine args} {
 proc oneLine {err pattern} {
     set lines [split [string trimright $err \n] \n]
     return [expr {[llength $lines] == 1 && [regexp "^setcalc-analyse: (?:$pattern)" [lindex $lines 0]]}]
-}
-
-proc readFile {path} {
-    set in [open $path r]
-    fconfigure $in -encoding utf-8
-    set text [read $in]
-    close $in
-    return $text
 }
 
 proc runJson {args} {

@@ -13,29 +13,8 @@
 lassign $argv packageDir setcalc
 set auto_path [linsert $auto_path 0 $packageDir]
 set relay [file join [file dirname [file normalize [info script]]] engine_relay.tcl]
-set failures 0
-set work [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] client-test-[pid]]
-file mkdir $work
-# The library's temporary files go here, which must be empty at the end.
-set runTemp [file join $work tmp]
-file mkdir $runTemp
-set env(TMPDIR) $runTemp
-
-proc check {what ok {detail ""}} {
-    if {!$ok} {
-        incr ::failures
-        puts stderr "FAILED: $what $detail"
-    }
-}
-
-proc writeFile {name text {encoding utf-8}} {
-    set path [file join $::work $name]
-    set out [open $path w]
-    fconfigure $out -encoding $encoding -translation lf
-    puts -nonewline $out $text
-    close $out
-    return $path
-}
+source [file join [file dirname [file normalize [info script]]] test_support.tcl]
+testWorkFolder client-test
 
 # Runs `script` in the caller; returns {code result errorcode milliseconds}.
 proc attempt {script} {

@@ -16,37 +16,8 @@ package require setcalc::client
 set here [file dirname [file normalize [info script]]]
 set examples [file join [file dirname [file dirname $here]] examples]
 set relay [file join $here engine_relay.tcl]
-set failures 0
-set work [file join [expr {[info exists env(TMPDIR)] ? $env(TMPDIR) : "/tmp"}] study-test-[pid]]
-file mkdir $work
-# The temporary files of every run go here, which must be empty at the end.
-set runTemp [file join $work tmp]
-file mkdir $runTemp
-set env(TMPDIR) $runTemp
-
-proc check {what ok {detail ""}} {
-    if {!$ok} {
-        incr ::failures
-        puts stderr "FAILED: $what $detail"
-    }
-}
-
-proc writeFile {name text} {
-    set path [file join $::work $name]
-    set out [open $path w]
-    fconfigure $out -encoding utf-8 -translation lf
-    puts -nonewline $out $text
-    close $out
-    return $path
-}
-
-proc readFile {path} {
-    set in [open $path r]
-    fconfigure $in -encoding utf-8
-    set text [read $in]
-    close $in
-    return $text
-}
+source [file join [file dirname [file normalize [info script]]] test_support.tcl]
+testWorkFolder study-test
 
 # Runs setcalc-analyse; returns {status stdout stderr}.
 proc run {args} {
