@@ -108,26 +108,10 @@ proc fuzzyFile {path named {cases 0}} {
     close $out
 }
 
-proc median {values} {
-    set sorted [lsort -real $values]
-    return [lindex $sorted [expr {[llength $sorted] / 2}]]
-}
-
-# CPU seconds of this process, and of the children it has waited for.
-proc cpuTimes {} {
-    set in [open /proc/self/stat]
-    set fields [read $in]
-    close $in
-    set fields [string range $fields [string last ) $fields]+2 end]
-    set tick 100
-    catch {set tick [exec getconf CLK_TCK]}
-    return [list [expr {([lindex $fields 11] + [lindex $fields 12]) / double($tick)}] \
-                [expr {([lindex $fields 13] + [lindex $fields 14]) / double($tick)}]]
-}
+source [file join [file dirname [file normalize [info script]]] bench_support.tcl]
 
 proc report {name walls cpus {note ""}} {
-    puts [format "  %-26s wall %7.3f  cpu %7.3f   (wall: %s) %s" $name [median $walls] [median $cpus] \
-              [join [lmap t $walls {format %.3f $t}] " "] $note]
+    reportTimes $name $walls $cpus $note 26
 }
 
 set crisp [file join $work crisp-100000x17.csv]
@@ -167,19 +151,8 @@ if {$whole} {
         "16 MiB named, 8 conditions" $named {--outcome Y --conditions C1,C2,C3,C4,C5,C6,C7,C8} \
         "crisp, 12 conditions" $crisp {--outcome Y --conditions C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12 --models-time 10} \
     ] {
-        set walls {}
-        set cpus {}
-        set note ""
-        for {set r 0} {$r < $repeat} {incr r} {
-            set cpu [lindex [cpuTimes] 1]
-            set start [clock microseconds]
-            if {[catch {exec [info nameofexecutable] $analyse $file {*}$arguments --setcalc $setcalc \
-                            --report json > [file join $work report.json] 2> [file join $work stderr]}]} {
-                set note "FAILED: [string trim [exec cat [file join $work stderr]]]"
-            }
-            lappend walls [expr {([clock microseconds] - $start) / 1e6}]
-            lappend cpus [expr {[lindex [cpuTimes] 1] - $cpu}]
-        }
+        lassign [timeAnalyse $analyse $setcalc $file [concat $arguments --report json] \
+                     [file join $work report.json] [file join $work stderr] $repeat] walls cpus note
         report $name $walls $cpus $note
     }
 }
@@ -193,14 +166,9 @@ if {$research} {
         "crisp 16 x 100,000" $crisp {--outcome Y} \
         "crisp 16 x 100,000, 3 s" $crisp {--outcome Y --models-time 3} \
     ] {
-        set note ""
-        set cpu [lindex [cpuTimes] 1]
-        set start [clock microseconds]
-        if {[catch {exec [info nameofexecutable] $analyse $file {*}$arguments --setcalc $setcalc \
-                        > [file join $work report.txt] 2> [file join $work stderr]}]} {
-            set note "FAILED: [string trim [exec cat [file join $work stderr]]]"
-        }
-        report $name [list [expr {([clock microseconds] - $start) / 1e6}]] [list [expr {[lindex [cpuTimes] 1] - $cpu}]] $note
+        lassign [timeAnalyse $analyse $setcalc $file $arguments [file join $work report.txt] [file join $work stderr]] \
+            walls cpus note
+        report $name $walls $cpus $note
     }
 }
 file delete -force $work

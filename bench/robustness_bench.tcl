@@ -73,21 +73,7 @@ proc fuzzyFile {path cases} {
     close $out
 }
 
-proc median {values} {
-    set sorted [lsort -real $values]
-    return [lindex $sorted [expr {[llength $sorted] / 2}]]
-}
-
-# CPU seconds of the children this process has waited for.
-proc childCpu {} {
-    set in [open /proc/self/stat]
-    set fields [read $in]
-    close $in
-    set fields [string range $fields [string last ) $fields]+2 end]
-    set tick 100
-    catch {set tick [exec getconf CLK_TCK]}
-    return [expr {([lindex $fields 13] + [lindex $fields 14]) / double($tick)}]
-}
+source [file join [file dirname [file normalize [info script]]] bench_support.tcl]
 
 set fuzzy [file join $work fuzzy-5000x12.csv]
 fuzzyFile $fuzzy 5000
@@ -99,23 +85,11 @@ foreach {name file arguments} [list \
     "5,000 x 12 fuzzy, single run" $fuzzy {--outcome Y --consistency 0.85 --expect C1=1,C2=1,C3=1,C4=0} \
     "5,000 x 12 fuzzy, grid of 33" $fuzzy {--outcome Y --consistency 0.85 --expect C1=1,C2=1,C3=1,C4=0 --robustness} \
 ] {
-    set walls {}
-    set cpus {}
-    set note ""
-    for {set r 0} {$r < $repeat} {incr r} {
-        set cpu [childCpu]
-        set start [clock microseconds]
-        if {[catch {exec [info nameofexecutable] $analyse $file {*}$arguments --setcalc $setcalc \
-                        --report json > [file join $work report.json] 2> [file join $work stderr]}]} {
-            set note "FAILED: [string trim [exec cat [file join $work stderr]]]"
-        }
-        lappend walls [expr {([clock microseconds] - $start) / 1e6}]
-        lappend cpus [expr {[childCpu] - $cpu}]
-    }
+    lassign [timeAnalyse $analyse $setcalc $file [concat $arguments --report json] \
+                 [file join $work report.json] [file join $work stderr] $repeat] walls cpus note
     if {$note eq "" && [regexp {"robustness": \{.*"unchanged_share": ([0-9.]+)} [exec cat [file join $work report.json]] -> share]} {
         set note "unchanged share $share"
     }
-    puts [format "  %-30s wall %7.3f  cpu %7.3f   (wall: %s) %s" $name [median $walls] [median $cpus] \
-              [join [lmap t $walls {format %.3f $t}] " "] $note]
+    reportTimes $name $walls $cpus $note 30
 }
 file delete -force $work
