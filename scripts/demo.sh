@@ -21,9 +21,9 @@ step() {
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-step "installing what the build needs" scripts/install-deps.sh
+step "installing what the build needs" scripts/install-deps.sh build
 step "configuring" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSETCALC_BUILD_TESTS=OFF -DSETCALC_BUILD_BENCH=OFF "${launcher[@]}"
+  -DSETCALC_BUILD_TESTS=OFF -DSETCALC_BUILD_BENCH=OFF -DSETCALC_BUILD_INKWELL=OFF "${launcher[@]}"
 step "building setcalc and setcalc-analyse" cmake --build "$dir" -j "$(nproc)" --target setcalc setcalc-analyse
 
 # The example: how four conditions of twelve regions combine to their

@@ -26,9 +26,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-step "installing what the build needs" scripts/install-deps.sh
+step "installing what the build needs" scripts/install-deps.sh desktop
 step "configuring" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSETCALC_BUILD_TESTS=OFF -DSETCALC_BUILD_BENCH=OFF "${launcher[@]}"
+  -DSETCALC_BUILD_TESTS=OFF -DSETCALC_BUILD_BENCH=OFF -DSETCALC_BUILD_INKWELL=ON -DSETCALC_WITH_QT=ON "${launcher[@]}"
 targets=(setcalc setcalc-desktop)
 # Printing and exports need Inkwell, when the build can make it.
 if cmake --build "$dir" --target help 2>/dev/null | grep -qx '\.\.\. inkwell'; then targets+=(inkwell); fi

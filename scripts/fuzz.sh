@@ -14,8 +14,7 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  "${launcher[@]}" -DSETCALC_FUZZ=ON -DSETCALC_BUILD_TESTS=OFF -DSETCALC_BUILD_BENCH=OFF -DSETCALC_WITH_QT=OFF >/dev/null
+cmake --preset fuzz -B "$build" "${launcher[@]}" >/dev/null
 
 # Every target whose source exists, unless FUZZ_TARGETS names some.
 read -r -a targets <<<"${FUZZ_TARGETS:-$(cd fuzz && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//' | tr '\n' ' ')}"

@@ -3,9 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh build
-scripts/build.sh build-sanitize -DSETCALC_SANITIZE=ON -DSETCALC_BUILD_BENCH=OFF
+scripts/install-deps.sh all
+scripts/build.sh dev
+scripts/build.sh sanitize
 status=0
 ctest --test-dir build --output-on-failure -j "$(nproc)" -LE inkwell || status=1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
