@@ -448,6 +448,26 @@ TEST(MinimalModels, SearchAndProgramAgreeOnLargerCharts) {
     }
 }
 
+// Three separate five-cycles, each column covered by the classes of its two
+// edges: the relaxation takes every class at one half, 3 x 2.5 = 7.5, so its
+// bound is 8, reported before the solver's search; the minimum is 3 x 3 = 9.
+TEST(MinimalModels, ProgramReportsTheRelaxationBoundFirst) {
+    std::vector<std::vector<std::size_t>> edges;
+    for (std::size_t b = 0; b < 3; ++b)
+        for (std::size_t i = 0; i < 5; ++i) edges.push_back({5 * b + i, 5 * b + (i + 1) % 5});
+    const ImplicantClasses classes = classesOfCoverSets(chartOf(15, edges));
+    std::vector<std::size_t> bounds;
+    const CoverProgramResult solved =
+        solveCoverProgram(classes.columnsOf, 15, 1, 1e300, {}, [&](const CoverProgramProgress& at) {
+            if (at.lowerBound > 1) bounds.push_back(at.lowerBound);
+        });
+    ASSERT_FALSE(bounds.empty());
+    EXPECT_EQ(bounds.front(), 8u);
+    EXPECT_TRUE(solved.proven);
+    EXPECT_EQ(solved.cover.size(), 9u);
+    EXPECT_EQ(solved.lowerBound, 9u);
+}
+
 TEST(MinimalModels, ProgramStoppedAtOnceGivesNoProof) {
     const ImplicantClasses classes = classesOfCoverSets(chartOf(3, {{0, 1}, {1, 2}, {0, 2}}));
     const CoverProgramResult solved = solveCoverProgram(classes.columnsOf, 3, 1, 1e300, [] { return true; }, {});

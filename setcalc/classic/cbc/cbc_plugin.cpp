@@ -82,6 +82,22 @@ struct ProgramVectors {
     std::vector<double> ones, lower, upper, cost, rowLower, rowUpper;
 };
 
+// The linear relaxation's bound on the fewest classes, from its dual
+// solution made feasible (each class's duals scaled to sum to at most 1), so
+// that it holds whatever the solver's tolerances.
+std::uint64_t relaxationBound(const setcalc_cover_program& p, const double* duals) {
+    double load = 1.0;
+    for (int q = 0; q < p.classes; ++q) {
+        double sum = 0.0;
+        for (int e = p.start[q]; e < p.start[q + 1]; ++e) sum += std::max(duals[p.index[e]], 0.0);
+        load = std::max(load, sum);
+    }
+    double bound = 0.0;
+    for (int c = 0; c < p.columns; ++c) bound += std::max(duals[c], 0.0);
+    bound /= load;
+    return bound > 0.0 ? static_cast<std::uint64_t>(std::ceil(bound - 1e-9)) : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -102,6 +118,13 @@ void setcalc_cbc_solve(const setcalc_cover_program* program, double seconds, int
                        v.cost.data(), v.rowLower.data(), v.rowUpper.data());
     for (int q = 0; q < p.classes; ++q) solver.setInteger(q);
     solver.messageHandler()->setLogLevel(0);
+    // The relaxation's bound first: on a chart too large to prove within the
+    // time, it is the best bound the report can give.
+    solver.initialSolve();
+    if (solver.isProvenOptimal()) {
+        CoverSolverRecord record{kProgressRecord, 0, 0, 0, relaxationBound(p, solver.getRowPrice())};
+        writeAll(fd, &record, sizeof record);
+    }
 
     CbcModel model(solver);
     model.messageHandler()->setLogLevel(0);
