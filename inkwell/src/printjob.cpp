@@ -28,8 +28,8 @@ std::string_view Utf8Prefix(std::string_view text, size_t count) {
   return text.substr(0, i);
 }
 
-void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned /*backgroundColour*/,
-                 const Rect& rect, std::string_view text, int /*style*/) {
+void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                 std::string_view text) {
   std::string shown = TextToDisplay(dc, font, rect, text);
   dc.DrawText(font, rect, rect.left, rect.top, shown, textColour);
 }
@@ -168,11 +168,11 @@ void PrintJob::BeginPage() {
   Size size = GetTextDimensions(device_, *pageFont_, pageText);
   line_.bottom = line_.top + size.cy;
   if (header_) {
-    DrawLeftText(device_, *pageFont_, textColour_, backgroundColour_, line_, ExpandPageFormat(*header_), 0);
+    DrawLeftText(device_, *pageFont_, textColour_, line_, ExpandPageFormat(*header_));
   } else {
-    DrawLeftText(device_, *pageFont_, textColour_, backgroundColour_, line_, dateText_, 0);
-    DrawCenteredText(device_, *pageFont_, textColour_, backgroundColour_, line_, title_ ? *title_ : "", 0);
-    DrawRightText(device_, *pageFont_, textColour_, backgroundColour_, line_, pageText, 0);
+    DrawLeftText(device_, *pageFont_, textColour_, line_, dateText_);
+    DrawCenteredText(device_, *pageFont_, textColour_, line_, title_ ? *title_ : "");
+    DrawRightText(device_, *pageFont_, textColour_, line_, pageText);
   }
   line_.top = line_.bottom + 20;
   device_.DrawLine(line_.left, line_.top, line_.right, line_.top, textColour_);
@@ -193,7 +193,7 @@ void PrintJob::EndPage(bool withFooter) {
     Size size = GetTextDimensions(device_, *pageFont_, footerText);
     line_.top += size.cy;
     line_.bottom = line_.top + size.cy;
-    DrawRightText(device_, *pageFont_, textColour_, backgroundColour_, line_, footerText, 0);
+    DrawRightText(device_, *pageFont_, textColour_, line_, footerText);
   }
   device_.EndPage();
 }
@@ -208,7 +208,7 @@ void PrintJob::PrintLine(std::string_view text) {
     BeginPage();
     line_.bottom = line_.top + size.cy;
   }
-  DrawLeftText(device_, *bodyFont_, textColour_, backgroundColour_, line_, text, 0);
+  DrawLeftText(device_, *bodyFont_, textColour_, line_, text);
   line_.top = line_.bottom;
 }
 
@@ -286,22 +286,22 @@ std::string TextToDisplay(PrintDevice& dc, const DeviceFont& font, const Rect& r
   return std::string(text);
 }
 
-void DrawLeftText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                  const Rect& rect, std::string_view text, int style) {
+void DrawLeftText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                  std::string_view text) {
   Size size = dc.MeasureText(font, text);
-  DrawTheText(dc, font, textColour, backgroundColour, LeftRect(rect, size), text, style);
+  DrawTheText(dc, font, textColour, LeftRect(rect, size), text);
 }
 
-void DrawCenteredText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                      const Rect& rect, std::string_view text, int style) {
+void DrawCenteredText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                      std::string_view text) {
   Size size = dc.MeasureText(font, text);
-  DrawTheText(dc, font, textColour, backgroundColour, CenteredRect(rect, size), text, style);
+  DrawTheText(dc, font, textColour, CenteredRect(rect, size), text);
 }
 
-void DrawRightText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                   const Rect& rect, std::string_view text, int style) {
+void DrawRightText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                   std::string_view text) {
   Size size = dc.MeasureText(font, text);
-  DrawTheText(dc, font, textColour, backgroundColour, RightRect(rect, size), text, style);
+  DrawTheText(dc, font, textColour, RightRect(rect, size), text);
 }
 
 }  // namespace inkwell
