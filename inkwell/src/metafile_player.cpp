@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "device.h"
+#include "utf8.h"
 
 namespace inkwell {
 namespace {
@@ -60,21 +61,7 @@ std::string Utf8FromUtf16(const View& v, size_t at, size_t units) {
         ++i;
       }
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
   }
   return out;
 }
@@ -84,12 +71,7 @@ std::string Utf8FromLatin1(const View& v, size_t at, size_t count) {
   for (size_t i = 0; i < count && v.Has(at + i, 1); ++i) {
     std::uint32_t c = v.U8(at + i);
     if (c == 0) break;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
   }
   return out;
 }

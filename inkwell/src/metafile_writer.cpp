@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "utf8.h"
+
 namespace inkwell {
 namespace {
 
@@ -49,33 +51,13 @@ int Round(double v) {
   return static_cast<int>(std::clamp(r, -1e9, 1e9));
 }
 
-// UTF-8 to code points; a malformed byte stands for itself.
-std::vector<std::uint32_t> CodePoints(std::string_view text) {
-  std::vector<std::uint32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (i + static_cast<size_t>(extra) >= text.size()) extra = 0;  // cut short: the byte stands for itself
-    std::uint32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char d = static_cast<unsigned char>(text[i + k]);
-      if ((d & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if (!ok) {
-      cp = c;
-      extra = 0;
-    }
-    out.push_back(cp);
-    i += 1 + extra;
-  }
-  return out;
-}
+// The writer's reading of UTF-8: a malformed byte stands for itself, and a
+// lead byte 0xF8-0xFF starts four bytes, as it always has in these files.
+std::vector<char32_t> CodePoints(std::string_view text) { return Utf8CodePoints(text, Utf8HighLeads::FourByte); }
 
 std::vector<std::uint16_t> Utf16(std::string_view text) {
   std::vector<std::uint16_t> out;
-  for (std::uint32_t cp : CodePoints(text)) {
+  for (char32_t cp : CodePoints(text)) {
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<std::uint16_t>(0xD800 + (cp >> 10)));
@@ -91,7 +73,7 @@ std::vector<std::uint16_t> Utf16(std::string_view text) {
 // prefixes, else the line's width shared out evenly.
 std::vector<int> Advances(const TextLine& line, std::string_view text, size_t units, double pixelSize) {
   std::vector<int> dx(units, Round(pixelSize * 0.6));
-  std::vector<std::uint32_t> characters = CodePoints(text);
+  std::vector<char32_t> characters = CodePoints(text);
   if (!line.prefixWidths.empty() && line.prefixWidths.size() == characters.size()) {
     size_t unit = 0;
     double before = 0;
@@ -632,7 +614,7 @@ class WmfWriter {
               static_cast<std::uint8_t>(shape.overstrike), 0 /* ANSI_CHARSET */, 0, 0, 4, 0});
     std::vector<std::uint8_t> face(32, 0);
     size_t i = 0;
-    for (std::uint32_t cp : CodePoints(shape.family)) {
+    for (char32_t cp : CodePoints(shape.family)) {
       if (i >= 31) break;
       face[i++] = static_cast<std::uint8_t>(cp < 256 ? cp : '?');
     }
@@ -642,7 +624,7 @@ class WmfWriter {
     Colour(kMetaSetTextColor, *shape.fill);
     for (const TextLine& line : shape.lines) {
       std::vector<std::uint8_t> bytes;
-      for (std::uint32_t cp : CodePoints(line.text)) bytes.push_back(static_cast<std::uint8_t>(cp < 256 ? cp : '?'));
+      for (char32_t cp : CodePoints(line.text)) bytes.push_back(static_cast<std::uint8_t>(cp < 256 ? cp : '?'));
       if (bytes.empty()) continue;
       bytes.resize(std::min<size_t>(bytes.size(), 8000));
       PointF origin = RotatedOrigin(shape, line);

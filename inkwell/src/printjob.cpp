@@ -7,26 +7,10 @@
 #include <limits>
 #include <utility>
 
+#include "utf8.h"
+
 namespace inkwell {
 namespace {
-
-size_t Utf8Length(std::string_view text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
-// The first `count` characters of a UTF-8 text.
-std::string_view Utf8Prefix(std::string_view text, size_t count) {
-  size_t i = 0;
-  for (size_t seen = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == count) break;
-      ++seen;
-    }
-  }
-  return text.substr(0, i);
-}
 
 void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
                  std::string_view text) {
