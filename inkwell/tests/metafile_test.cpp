@@ -404,6 +404,69 @@ TEST(InkwellMetafile, SavedStatesNestAThousandDeepAndNoMore) {
   EXPECT_EQ(c.Pixel(50, 30), 0xFFFFFFu);
 }
 
+// ---- Records found by their exact type ----
+
+// A red brush, then a rectangle record under `type`: known types draw, any
+// other is skipped, and the records after it still play.
+TEST(InkwellMetafile, RecordsPlayByTheirExactType) {
+  struct Case {
+    const char* name;
+    std::uint32_t type;
+    bool drawn;
+  };
+  const std::uint32_t rectangle = ToValue(EmfRecordType::Rectangle);
+  const Case cases[] = {
+      {"Rectangle", rectangle, true},
+      {"NoSuchType", 13, false},
+      {"RectanglePlus256", rectangle + 256, false},
+      {"RectangleWithTheHighBit", rectangle | 0x80000000u, false},
+      {"TypeZero", 0, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> records =
+        Bytes({ToValue(EmfRecordType::CreateBrushIndirect), 24, 1, 0, 0x0000FF, 0, ToValue(EmfRecordType::SelectObject),
+               12, 1, c.type, 24, 10, 10, 40, 40,
+               // Then a green brush and a rectangle below it, drawn whatever came before.
+               ToValue(EmfRecordType::CreateBrushIndirect), 24, 2, 0, 0x00FF00, 0, ToValue(EmfRecordType::SelectObject),
+               12, 2, rectangle, 24, 10, 60, 40, 90});
+    Canvas canvas(100, 100);
+    EXPECT_EQ(PlayEnhancedMetafile(canvas.cr, EmfWith(records), 0, 0, 100, 100), "") << c.name;
+    EXPECT_EQ(canvas.Pixel(25, 25), c.drawn ? 0xFF0000u : 0xFFFFFFu) << c.name;
+    EXPECT_EQ(canvas.Pixel(25, 75), 0x00FF00u) << c.name;
+  }
+
+  // The plain format: function words whose low byte is RECTANGLE's (0x1B)
+  // are other records, or none.
+  struct PlainCase {
+    const char* name;
+    unsigned function;
+    bool drawn;
+  };
+  const unsigned plainRectangle = ToValue(WmfFunction::Rectangle);
+  const PlainCase plainCases[] = {
+      {"Rectangle", plainRectangle, true},
+      {"OtherParameterCount", 0x051B, false},
+      {"NoParameterCount", 0x001B, false},
+  };
+  for (const PlainCase& c : plainCases) {
+    std::vector<std::uint8_t> wmf = WritePlainMetafile(OneRectangle());
+    // A blue brush in the slot the writer's records leave free, a rectangle
+    // record under the case's function: bottom, right, top, left.
+    const std::vector<std::uint8_t> extra = {
+        7, 0, 0, 0, 0xFC, 0x02, 0, 0, 0, 0, 0xFF, 0, 0, 0,  // CREATEBRUSHINDIRECT: solid, blue
+        4, 0, 0, 0, 0x2D, 0x01, 0, 0,                       // SELECTOBJECT 0
+        7, 0, 0, 0, static_cast<std::uint8_t>(c.function & 0xFF), static_cast<std::uint8_t>(c.function >> 8),
+        90, 0, 90, 0, 60, 0, 60, 0};
+    wmf.insert(wmf.end() - 6, extra.begin(), extra.end());
+    LoadedMetafile m;
+    m.bytes = wmf;
+    Canvas canvas(200, 100);
+    EXPECT_EQ(PlayPlainMetafile(canvas.cr, m, 96, 96), "") << c.name;
+    EXPECT_EQ(canvas.Pixel(75, 75), c.drawn ? 0x0000FFu : 0xFFFFFFu) << c.name;
+    EXPECT_EQ(canvas.Pixel(50, 30), 0xFF0000u) << c.name;  // the writer's own rectangle
+  }
+}
+
 // ---- Outlines and stipples as the canvas draws them ----
 
 TEST(InkwellMetafile, CanvasDashPatterns) {
