@@ -2,6 +2,7 @@
 // their published record layouts: what the writer, the player and the tests share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -225,6 +226,8 @@ constexpr std::uint32_t kSourceCopy = 0x00CC0020;
 constexpr std::uint8_t kDefaultCharset = 1;
 constexpr std::uint8_t kAnsiCharset = 0;
 constexpr std::uint8_t kAntialiasedQuality = 4;
+// A font's face name field, in characters with its closing NUL.
+constexpr size_t kFaceNameSize = 32;
 // EXTTEXTOUTW: text placed as the older programs place it (GM_COMPATIBLE).
 constexpr std::uint32_t kGraphicsModeCompatible = 1;
 

@@ -280,6 +280,20 @@ class Player {
   // 24.8 fixed point, and a point beyond (a huge mapping or world transform
   // from a damaged file) breaks the context or the filling.
   static constexpr double kFar = 4e6;
+  // The widest pen, in device pixels: a wider one (a damaged record) would
+  // have Cairo outline a shape larger than it can hold.
+  static constexpr double kMaxPenReach = 1e5;
+  // The most dashes an outline is stroked with: Cairo strokes each dash.
+  static constexpr double kMaxDashes = 1e5;
+  // One bitmap pixel on the device, at least and at most: beyond, Cairo's
+  // patterns cannot scale it (the context would break).
+  static constexpr double kMinBitmapPixel = 1e-3, kMaxBitmapPixel = 1e5;
+  // The largest bitmap drawn, pixels across or down.
+  static constexpr int kMaxBitmapSide = 30000;
+  // The largest text, in device pixels: Pango keeps sizes in int units of 1/1024.
+  static constexpr double kMaxTextSize = 1e5;
+  // Arcs of a larger radius, in device pixels, are drawn as a few curves.
+  static constexpr double kCoarseArcRadius = 1e6;
   void Near(double& x, double& y) const {
     double dx = x, dy = y;
     cairo_user_to_device(cr_, &dx, &dy);
@@ -342,9 +356,8 @@ class Player {
     double ux = 1, uy = 0;
     cairo_device_to_user_distance(cr_, &ux, &uy);
     double onePixel = std::hypot(ux, uy);
-    // And at most 100000 device pixels: a wider pen (a damaged record) would
-    // have Cairo outline a shape larger than it can hold.
-    double w = std::clamp(state_.pen.width, onePixel, std::max(onePixel, 1e5 * onePixel));
+    // And at most kMaxPenReach device pixels.
+    double w = std::clamp(state_.pen.width, onePixel, std::max(onePixel, kMaxPenReach * onePixel));
     // Measured across the page's x axis only: under a lopsided mapping (a
     // damaged world transform) the pen reaches far further along another
     // direction, and Cairo takes minutes to outline it. Narrowed to the same
@@ -357,7 +370,7 @@ class Player {
       if (!preserve) cairo_new_path(cr_);
       return;
     }
-    if (reach > 1e5) w *= 1e5 / reach;
+    if (reach > kMaxPenReach) w *= kMaxPenReach / reach;
     cairo_set_line_width(cr_, w);
     const std::uint32_t cap = state_.pen.cap, join = state_.pen.join;
     cairo_set_line_cap(cr_, cap == kPenEndCapFlat     ? CAIRO_LINE_CAP_BUTT
@@ -378,10 +391,10 @@ class Player {
     }
     double period = 0;
     for (double d : dash) period += d;
-    // A dashed outline of more than 100000 dashes (millions of pixels long,
-    // from a damaged file) is drawn solid: Cairo would stroke each dash.
+    // A dashed outline of more dashes (millions of pixels long, from a
+    // damaged file) is drawn solid.
     if (dash.empty() || !(period > 0) || !std::isfinite(period) ||
-        UserLength() / period * static_cast<double>(dash.size() / 2 + 1) > 1e5) {
+        UserLength() / period * static_cast<double>(dash.size() / 2 + 1) > kMaxDashes) {
       cairo_set_dash(cr_, nullptr, 0, 0);
     } else {
       cairo_set_dash(cr_, dash.data(), static_cast<int>(dash.size()), 0);
@@ -529,9 +542,9 @@ class Player {
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     // A positive height is the cell height: about 1.2 em for common faces.
     if (font.height > 0) em /= 1.2;
-    // Pango keeps sizes in int units of 1/1024: a size from a damaged record
-    // (up to 2^31 times any scale) is held to what a page can show.
-    pango_font_description_set_absolute_size(desc, std::clamp(em * scale, 1.0, 100000.0) * PANGO_SCALE);
+    // A size from a damaged record (up to 2^31 times any scale) is held to
+    // what a page can show.
+    pango_font_description_set_absolute_size(desc, std::clamp(em * scale, 1.0, kMaxTextSize) * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     if (font.underline || font.strikeout) {
       PangoAttrList* attrs = pango_attr_list_new();
@@ -566,7 +579,7 @@ class Player {
            double wd, double hd, int xs, int ys, int ws, int hs) {
     // An empty destination shows nothing (and a zero scale would break the context).
     if (wd == 0 || hd == 0) return;
-    SharedSurface image = DecodeDib(v, bmi, bmiSize, bits, bitsSize, 30000);
+    SharedSurface image = DecodeDib(v, bmi, bmiSize, bits, bitsSize, kMaxBitmapSide);
     if (!image) return;
     cairo_surface_t* surface = image.get();
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -586,13 +599,13 @@ class Player {
     if (!IsNear(xd, yd) || !IsNear(xd + wd, yd + hd)) {  // off any page
       return;
     }
-    // One source pixel on the device: far below a pixel or far beyond a page
-    // is more than Cairo's patterns can scale (the context would break).
+    // One source pixel on the device: far below a pixel or far beyond a page.
     double ux = wd / ws, uy = 0, vx = 0, vy = hd / hs;
     cairo_user_to_device_distance(cr_, &ux, &uy);
     cairo_user_to_device_distance(cr_, &vx, &vy);
     const double pixelX = std::hypot(ux, uy), pixelY = std::hypot(vx, vy);
-    if (!(pixelX >= 1e-3 && pixelX <= 1e5 && pixelY >= 1e-3 && pixelY <= 1e5)) {
+    if (!(pixelX >= kMinBitmapPixel && pixelX <= kMaxBitmapPixel && pixelY >= kMinBitmapPixel &&
+          pixelY <= kMaxBitmapPixel)) {
       return;
     }
     cairo_save(cr_);
@@ -620,7 +633,7 @@ class Player {
   static constexpr size_t kMaxSavedStates = 1000;
   void Save() {
     if (saved_.size() >= kMaxSavedStates) {
-      problem_ = "saves more than 1000 drawing states at once";
+      problem_ = "saves more than " + std::to_string(kMaxSavedStates) + " drawing states at once";
       return;
     }
     saved_.push_back(state_);
@@ -702,7 +715,7 @@ class Player {
     double cx = 0, cy = 0;
     cairo_user_to_device(cr_, &cx, &cy);
     const double radius = std::max(std::hypot(ux, uy), std::hypot(vx, vy));
-    if (radius > 1e6 || !(std::fabs(cx) + radius <= kFar && std::fabs(cy) + radius <= kFar)) {
+    if (radius > kCoarseArcRadius || !(std::fabs(cx) + radius <= kFar && std::fabs(cy) + radius <= kFar)) {
       CoarseArc(a0, a1);
     } else if (negative) {
       cairo_arc_negative(cr_, 0, 0, 1, a0, a1);
@@ -817,7 +830,7 @@ Font LogFont(const View& v, size_t at, bool wide) {
     f.italic = v.U8(at + 20) != 0;
     f.underline = v.U8(at + 21) != 0;
     f.strikeout = v.U8(at + 22) != 0;
-    f.face = Utf8FromUtf16(v, at + 28, 32);
+    f.face = Utf8FromUtf16(v, at + 28, kFaceNameSize);
   } else {
     f.height = v.I16(at);
     f.escapement = v.I16(at + 4);
@@ -825,7 +838,7 @@ Font LogFont(const View& v, size_t at, bool wide) {
     f.italic = v.U8(at + 10) != 0;
     f.underline = v.U8(at + 11) != 0;
     f.strikeout = v.U8(at + 12) != 0;
-    f.face = Utf8FromLatin1(v, at + 18, 32);
+    f.face = Utf8FromLatin1(v, at + 18, kFaceNameSize);
   }
   return f;
 }
@@ -1384,8 +1397,11 @@ std::variant<LoadedMetafile, std::string> LoadMetafile(const std::string& path, 
   }
   std::vector<std::uint8_t> bytes;
   std::string error;
+  const std::string tooLarge = "is larger than " + std::to_string(kMaxMetafileBytes >> 20) + " MiB";
+  // The file is read in pieces of this size once its stated size is reached.
+  constexpr size_t kReadPiece = 65536;
   if (static_cast<std::uint64_t>(status.st_size) > kMaxMetafileBytes) {
-    error = "is larger than 256 MiB";
+    error = tooLarge;
   } else {
     bytes.resize(static_cast<size_t>(status.st_size));
     size_t done = 0;
@@ -1393,10 +1409,10 @@ std::variant<LoadedMetafile, std::string> LoadMetafile(const std::string& path, 
     while (error.empty()) {
       if (done == bytes.size()) {
         if (bytes.size() > kMaxMetafileBytes) {
-          error = "is larger than 256 MiB";
+          error = tooLarge;
           break;
         }
-        bytes.resize(std::min(kMaxMetafileBytes + 1, bytes.size() + 65536));
+        bytes.resize(std::min(kMaxMetafileBytes + 1, bytes.size() + kReadPiece));
       }
       const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (got < 0 && errno == EINTR) continue;

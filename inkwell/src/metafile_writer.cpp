@@ -417,7 +417,7 @@ class EmfWriter {
     out_.Raw({static_cast<std::uint8_t>(shape.italic), static_cast<std::uint8_t>(shape.underline),
               static_cast<std::uint8_t>(shape.overstrike), kDefaultCharset, 0, 0, kAntialiasedQuality, 0});
     std::vector<std::uint16_t> face = Utf16(shape.family);
-    face.resize(31);
+    face.resize(kFaceNameSize - 1);
     for (std::uint16_t c : face) out_.U16(c);
     out_.U16(0);
     End();
@@ -609,10 +609,10 @@ class WmfWriter {
     out_.I16(shape.weight);
     out_.Raw({static_cast<std::uint8_t>(shape.italic), static_cast<std::uint8_t>(shape.underline),
               static_cast<std::uint8_t>(shape.overstrike), kAnsiCharset, 0, 0, kAntialiasedQuality, 0});
-    std::vector<std::uint8_t> face(32, 0);
+    std::vector<std::uint8_t> face(kFaceNameSize, 0);
     size_t i = 0;
     for (char32_t cp : CodePoints(shape.family)) {
-      if (i >= 31) break;
+      if (i >= kFaceNameSize - 1) break;
       face[i++] = static_cast<std::uint8_t>(cp < 256 ? cp : '?');
     }
     out_.Raw(face);

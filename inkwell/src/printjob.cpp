@@ -12,6 +12,14 @@
 namespace inkwell {
 namespace {
 
+// The longest font description read, in bytes: it is cut where a font
+// description ends anyway.
+constexpr size_t kMaxFontDescription = 255;
+// The longest footer printed, in characters.
+constexpr size_t kMaxFooterCharacters = 253;
+// The most blanks a page format's "%N" stands for; a larger N stands for none.
+constexpr int kMaxFormatBlanks = 254;
+
 void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
                  std::string_view text) {
   std::string shown = TextToDisplay(dc, font, rect, text);
@@ -21,8 +29,7 @@ void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, c
 }  // namespace
 
 FontSpec MakeFontFromSpec(std::string_view description, int dpi) {
-  // Over-long descriptions are cut where a font description ends anyway.
-  std::string copy(description.substr(0, 255));
+  std::string copy(description.substr(0, kMaxFontDescription));
   for (char& c : copy) {
     if (c == '{' || c == '}') c = '"';
   }
@@ -168,7 +175,7 @@ void PrintJob::EndPage(bool withFooter) {
     std::string footerText;
     if (footer_) {
       footerText = ExpandPageFormat(*footer_);
-      footerText = std::string(Utf8Prefix(footerText, 253));
+      footerText = std::string(Utf8Prefix(footerText, kMaxFooterCharacters));
       ++pageNumber_;
     } else {
       ++pageNumber_;
@@ -215,7 +222,7 @@ std::string PrintJob::ExpandPageFormat(std::string_view format) const {
         element = element.substr(1);
       } else if (std::isdigit(static_cast<unsigned char>(kind))) {
         int count = ReadInteger(std::string_view(element).substr(1));
-        if (count < 0 || count > 254) count = 0;
+        if (count < 0 || count > kMaxFormatBlanks) count = 0;
         element = std::string(static_cast<size_t>(count), ' ');
       }
     }
