@@ -290,7 +290,8 @@ class Player {
   static constexpr double kMinBitmapPixel = 1e-3, kMaxBitmapPixel = 1e5;
   // The largest bitmap drawn, pixels across or down.
   static constexpr int kMaxBitmapSide = 30000;
-  // The largest text, in device pixels: Pango keeps sizes in int units of 1/1024.
+  // The largest text size, in the units of the page drawn on: Pango keeps
+  // sizes in int units of 1/1024.
   static constexpr double kMaxTextSize = 1e5;
   // Arcs of a larger radius, in device pixels, are drawn as a few curves.
   static constexpr double kCoarseArcRadius = 1e6;
