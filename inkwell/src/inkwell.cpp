@@ -10,31 +10,18 @@
 namespace inkwell {
 namespace {
 
-// The package's own texts, by number.
-const char* LoadText(int id) {
-  switch (id) {
-    case 1: return "Inkwell";
-    case 2: return "1.1";
-    case 3: return "PrintText";
-    case 4: return "PrintCanvas";
-    case 5: return "Print";
-    case 6: return "Capture";
-    case 7: return "PrintWindow";
-    case 8: return "PrinterCapabilities";
-    case 9: return "MetaFile";
-    case 10: return "PrintMetaFile";
-    default: return "";
-  }
-}
+// The version comes from the build, which writes it into pkgIndex.tcl too.
+constexpr const char* kPackageName = "Inkwell";
+constexpr const char* kPackageVersion = INKWELL_VERSION;
 
 struct CommandRow {
-  int textId;
+  const char* name;
   Tcl_CmdProc* proc;
 };
 
 constexpr CommandRow kCommands[] = {
-    {4, PrintCanvasCmd}, {5, PrintCmd}, {6, CaptureCmd}, {7, PrintWindowCmd},
-    {8, PrinterCapabilitiesCmd}, {9, MetaFileCmd}, {10, PrintMetaFileCmd},
+    {"PrintCanvas", PrintCanvasCmd}, {"Print", PrintCmd}, {"Capture", CaptureCmd}, {"PrintWindow", PrintWindowCmd},
+    {"PrinterCapabilities", PrinterCapabilitiesCmd}, {"MetaFile", MetaFileCmd}, {"PrintMetaFile", PrintMetaFileCmd},
 };
 
 }  // namespace
@@ -74,10 +61,9 @@ __attribute__((visibility("default"))) int Inkwell_Init(Tcl_Interp* interp) {
   if (Tcl_InitStubs(interp, "8.0", 0) == nullptr) return TCL_ERROR;
   if (Tk_InitStubs(interp, "8.0", 0) == nullptr) return TCL_ERROR;
   for (const inkwell::CommandRow& row : inkwell::kCommands) {
-    if (Tcl_CreateCommand(interp, inkwell::LoadText(row.textId), row.proc, nullptr, nullptr) == nullptr)
-      return TCL_ERROR;
+    if (Tcl_CreateCommand(interp, row.name, row.proc, nullptr, nullptr) == nullptr) return TCL_ERROR;
   }
-  Tcl_PkgProvide(interp, inkwell::LoadText(1), inkwell::LoadText(2));
+  Tcl_PkgProvide(interp, inkwell::kPackageName, inkwell::kPackageVersion);
   return TCL_OK;
 }
 

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "device.h"
+#include "metafile_format.h"
+#include "utf8.h"
 
 namespace inkwell {
 namespace {
@@ -60,21 +62,7 @@ std::string Utf8FromUtf16(const View& v, size_t at, size_t units) {
         ++i;
       }
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
   }
   return out;
 }
@@ -84,12 +72,7 @@ std::string Utf8FromLatin1(const View& v, size_t at, size_t count) {
   for (size_t i = 0; i < count && v.Has(at + i, 1); ++i) {
     std::uint32_t c = v.U8(at + i);
     if (c == 0) break;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
   }
   return out;
 }
@@ -100,12 +83,15 @@ using SharedSurface = std::shared_ptr<cairo_surface_t>;
 // Pattern brushes and pens: the largest bitmap they repeat (GDI's own are 8 × 8).
 constexpr int kMaxPatternSize = 1024;
 
+// What an arc record draws of its ellipse.
+enum class ArcKind { Arc, Chord, Pie };
+
 struct Pen {
-  int style = 0;  // PS_SOLID 0, PS_DASH 1, PS_DOT 2, ... PS_NULL 5, PS_USERSTYLE 7
+  PenStyle style = PenStyle::Solid;
   double width = 0;
   unsigned rgb = 0;
-  // The style's PS_ENDCAP_* and PS_JOIN_* bits; 0 is round for both.
-  std::uint32_t cap = 0, join = 0;
+  // The style word's end cap and join fields.
+  std::uint32_t cap = kPenEndCapRound, join = kPenJoinRound;
   std::vector<double> userStyle;  // PS_USERSTYLE: on and off lengths, logical units
   SharedSurface pattern;
 };
@@ -117,9 +103,9 @@ struct Brush {
 
 // A pen's style word: the style, its end caps and its joins.
 void SetPenStyle(Pen& pen, std::uint32_t style) {
-  pen.style = static_cast<int>(style & 0xF);
-  pen.cap = style & 0xF00;
-  pen.join = style & 0xF000;
+  pen.style = static_cast<PenStyle>(style & kPenStyleMask);
+  pen.cap = style & kPenEndCapMask;
+  pen.join = style & kPenJoinMask;
 }
 struct Font {
   int height = 0, weight = 400, escapement = 0;
@@ -141,7 +127,7 @@ struct DcState {
   bool transparent = false;
   unsigned textAlign = 0;
   bool winding = false;
-  int mapMode = 1;  // MM_TEXT
+  MapMode mapMode = MapMode::Text;
   double windowOrgX = 0, windowOrgY = 0, windowExtX = 1, windowExtY = 1;
   double viewportOrgX = 0, viewportOrgY = 0, viewportExtX = 1, viewportExtY = 1;
   cairo_matrix_t world;
@@ -252,16 +238,16 @@ class Player {
   cairo_matrix_t TransformToUser() const {
     double sx = 1, sy = 1;
     switch (state_.mapMode) {
-      case 2: sx = unitsPerMmX_ * 0.1, sy = -unitsPerMmY_ * 0.1; break;    // MM_LOMETRIC
-      case 3: sx = unitsPerMmX_ * 0.01, sy = -unitsPerMmY_ * 0.01; break;  // MM_HIMETRIC
-      case 4: sx = unitsPerMmX_ * 0.254, sy = -unitsPerMmY_ * 0.254; break;  // MM_LOENGLISH
-      case 5: sx = unitsPerMmX_ * 0.0254, sy = -unitsPerMmY_ * 0.0254; break;  // MM_HIENGLISH
-      case 6: sx = unitsPerMmX_ * 25.4 / 1440, sy = -unitsPerMmY_ * 25.4 / 1440; break;  // MM_TWIPS
-      case 7:
-      case 8:
+      case MapMode::LoMetric: sx = unitsPerMmX_ * 0.1, sy = -unitsPerMmY_ * 0.1; break;
+      case MapMode::HiMetric: sx = unitsPerMmX_ * 0.01, sy = -unitsPerMmY_ * 0.01; break;
+      case MapMode::LoEnglish: sx = unitsPerMmX_ * 0.254, sy = -unitsPerMmY_ * 0.254; break;
+      case MapMode::HiEnglish: sx = unitsPerMmX_ * 0.0254, sy = -unitsPerMmY_ * 0.0254; break;
+      case MapMode::Twips: sx = unitsPerMmX_ * 25.4 / 1440, sy = -unitsPerMmY_ * 25.4 / 1440; break;
+      case MapMode::Isotropic:
+      case MapMode::Anisotropic:
         sx = state_.windowExtX != 0 ? state_.viewportExtX / state_.windowExtX : 1;
         sy = state_.windowExtY != 0 ? state_.viewportExtY / state_.windowExtY : 1;
-        if (state_.mapMode == 7) {  // isotropic: the smaller scale both ways
+        if (state_.mapMode == MapMode::Isotropic) {  // the smaller scale both ways
           double s = std::min(std::fabs(sx), std::fabs(sy));
           sx = std::copysign(s, sx);
           sy = std::copysign(s, sy);
@@ -294,6 +280,21 @@ class Player {
   // 24.8 fixed point, and a point beyond (a huge mapping or world transform
   // from a damaged file) breaks the context or the filling.
   static constexpr double kFar = 4e6;
+  // The widest pen, in device pixels: a wider one (a damaged record) would
+  // have Cairo outline a shape larger than it can hold.
+  static constexpr double kMaxPenReach = 1e5;
+  // The most dashes an outline is stroked with: Cairo strokes each dash.
+  static constexpr double kMaxDashes = 1e5;
+  // One bitmap pixel on the device, at least and at most: beyond, Cairo's
+  // patterns cannot scale it (the context would break).
+  static constexpr double kMinBitmapPixel = 1e-3, kMaxBitmapPixel = 1e5;
+  // The largest bitmap drawn, pixels across or down.
+  static constexpr int kMaxBitmapSide = 30000;
+  // The largest text size, in the units of the page drawn on: Pango keeps
+  // sizes in int units of 1/1024.
+  static constexpr double kMaxTextSize = 1e5;
+  // Arcs of a larger radius, in device pixels, are drawn as a few curves.
+  static constexpr double kCoarseArcRadius = 1e6;
   void Near(double& x, double& y) const {
     double dx = x, dy = y;
     cairo_user_to_device(cr_, &dx, &dy);
@@ -347,7 +348,7 @@ class Player {
     else cairo_fill(cr_);
   }
   void StrokeCurrent(bool preserve) {
-    if (state_.pen.style == 5) {
+    if (state_.pen.style == PenStyle::Null) {
       if (!preserve) cairo_new_path(cr_);
       return;
     }
@@ -356,9 +357,8 @@ class Player {
     double ux = 1, uy = 0;
     cairo_device_to_user_distance(cr_, &ux, &uy);
     double onePixel = std::hypot(ux, uy);
-    // And at most 100000 device pixels: a wider pen (a damaged record) would
-    // have Cairo outline a shape larger than it can hold.
-    double w = std::clamp(state_.pen.width, onePixel, std::max(onePixel, 1e5 * onePixel));
+    // And at most kMaxPenReach device pixels.
+    double w = std::clamp(state_.pen.width, onePixel, std::max(onePixel, kMaxPenReach * onePixel));
     // Measured across the page's x axis only: under a lopsided mapping (a
     // damaged world transform) the pen reaches far further along another
     // direction, and Cairo takes minutes to outline it. Narrowed to the same
@@ -371,29 +371,31 @@ class Player {
       if (!preserve) cairo_new_path(cr_);
       return;
     }
-    if (reach > 1e5) w *= 1e5 / reach;
+    if (reach > kMaxPenReach) w *= kMaxPenReach / reach;
     cairo_set_line_width(cr_, w);
     const std::uint32_t cap = state_.pen.cap, join = state_.pen.join;
-    cairo_set_line_cap(cr_, cap == 0x200 ? CAIRO_LINE_CAP_BUTT : cap == 0x100 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr_, join == 0x2000 ? CAIRO_LINE_JOIN_MITER
-                             : join == 0x1000 ? CAIRO_LINE_JOIN_BEVEL
-                                              : CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr_, cap == kPenEndCapFlat     ? CAIRO_LINE_CAP_BUTT
+                            : cap == kPenEndCapSquare ? CAIRO_LINE_CAP_SQUARE
+                                                      : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, join == kPenJoinMiter   ? CAIRO_LINE_JOIN_MITER
+                             : join == kPenJoinBevel ? CAIRO_LINE_JOIN_BEVEL
+                                                     : CAIRO_LINE_JOIN_ROUND);
     // The fixed styles in pen widths; a user style in logical units.
     std::vector<double> dash;
-    switch (state_.pen.style & 0xF) {
-      case 1: dash = {6 * w, 2 * w}; break;                          // PS_DASH
-      case 2: dash = {w, w}; break;                                  // PS_DOT
-      case 3: dash = {6 * w, 2 * w, w, 2 * w}; break;                // PS_DASHDOT
-      case 4: dash = {6 * w, 2 * w, w, 2 * w, w, 2 * w}; break;      // PS_DASHDOTDOT
-      case 7: dash = state_.pen.userStyle; break;                    // PS_USERSTYLE
+    switch (state_.pen.style) {
+      case PenStyle::Dash: dash = {6 * w, 2 * w}; break;
+      case PenStyle::Dot: dash = {w, w}; break;
+      case PenStyle::DashDot: dash = {6 * w, 2 * w, w, 2 * w}; break;
+      case PenStyle::DashDotDot: dash = {6 * w, 2 * w, w, 2 * w, w, 2 * w}; break;
+      case PenStyle::UserStyle: dash = state_.pen.userStyle; break;
       default: break;
     }
     double period = 0;
     for (double d : dash) period += d;
-    // A dashed outline of more than 100000 dashes (millions of pixels long,
-    // from a damaged file) is drawn solid: Cairo would stroke each dash.
+    // A dashed outline of more dashes (millions of pixels long, from a
+    // damaged file) is drawn solid.
     if (dash.empty() || !(period > 0) || !std::isfinite(period) ||
-        UserLength() / period * static_cast<double>(dash.size() / 2 + 1) > 1e5) {
+        UserLength() / period * static_cast<double>(dash.size() / 2 + 1) > kMaxDashes) {
       cairo_set_dash(cr_, nullptr, 0, 0);
     } else {
       cairo_set_dash(cr_, dash.data(), static_cast<int>(dash.size()), 0);
@@ -484,18 +486,18 @@ class Player {
     }
     FillStrokeIfOutside();
   }
-  // Arc, chord (kind 1), pie (kind 2) of the box from the start radial
-  // point counter-clockwise (on a y-down page) to the end radial point.
-  void ArcShape(double l, double t, double r, double b, double xs, double ys, double xe, double ye, int kind) {
+  // Arc, chord or pie of the box from the start radial point
+  // counter-clockwise (on a y-down page) to the end radial point.
+  void ArcShape(double l, double t, double r, double b, double xs, double ys, double xe, double ye, ArcKind kind) {
     BeginShape();
     double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
     if (rx <= 0 || ry <= 0) return;
     double a0 = std::atan2((ys - cy) / ry, (xs - cx) / rx);
     double a1 = std::atan2((ye - cy) / ry, (xe - cx) / rx);
     if (a1 >= a0) a1 -= 2 * M_PI;
-    if (kind == 2) MoveTo(cx, cy);
+    if (kind == ArcKind::Pie) MoveTo(cx, cy);
     EllipseSegment(l, t, r, b, a0, a1, true);
-    if (kind == 0) {
+    if (kind == ArcKind::Arc) {
       StrokeIfOutside();
     } else {
       Close();
@@ -541,9 +543,9 @@ class Player {
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     // A positive height is the cell height: about 1.2 em for common faces.
     if (font.height > 0) em /= 1.2;
-    // Pango keeps sizes in int units of 1/1024: a size from a damaged record
-    // (up to 2^31 times any scale) is held to what a page can show.
-    pango_font_description_set_absolute_size(desc, std::clamp(em * scale, 1.0, 100000.0) * PANGO_SCALE);
+    // A size from a damaged record (up to 2^31 times any scale) is held to
+    // what a page can show.
+    pango_font_description_set_absolute_size(desc, std::clamp(em * scale, 1.0, kMaxTextSize) * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     if (font.underline || font.strikeout) {
       PangoAttrList* attrs = pango_attr_list_new();
@@ -559,17 +561,17 @@ class Player {
     double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     double dx = 0, dy = 0;
     unsigned align = state_.textAlign;
-    if ((align & 6) == 6) dx = -w / 2;      // TA_CENTER
-    else if ((align & 6) == 2) dx = -w;     // TA_RIGHT
-    if ((align & 24) == 24) dy = -baseline;  // TA_BASELINE
-    else if ((align & 24) == 8) dy = -h;     // TA_BOTTOM
+    if ((align & kTextAlignHorizontalMask) == kTextAlignCenter) dx = -w / 2;
+    else if ((align & kTextAlignHorizontalMask) == kTextAlignRight) dx = -w;
+    if ((align & kTextAlignVerticalMask) == kTextAlignBaseline) dy = -baseline;
+    else if ((align & kTextAlignVerticalMask) == kTextAlignBottom) dy = -h;
     SetRgb(state_.textRgb);
     cairo_move_to(cr_, dx, dy);
     pango_cairo_show_layout(cr_, layout);
     cairo_restore(cr_);
     pango_font_description_free(desc);
     g_object_unref(layout);
-    if (align & 1) state_.curX = x + w / scale;  // TA_UPDATECP
+    if (align & kTextAlignUpdateCp) state_.curX = x + w / scale;
   }
 
   // A device-independent bitmap (header at `bmi`, bits at `bits`, both in
@@ -578,7 +580,7 @@ class Player {
            double wd, double hd, int xs, int ys, int ws, int hs) {
     // An empty destination shows nothing (and a zero scale would break the context).
     if (wd == 0 || hd == 0) return;
-    SharedSurface image = DecodeDib(v, bmi, bmiSize, bits, bitsSize, 30000);
+    SharedSurface image = DecodeDib(v, bmi, bmiSize, bits, bitsSize, kMaxBitmapSide);
     if (!image) return;
     cairo_surface_t* surface = image.get();
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -598,13 +600,13 @@ class Player {
     if (!IsNear(xd, yd) || !IsNear(xd + wd, yd + hd)) {  // off any page
       return;
     }
-    // One source pixel on the device: far below a pixel or far beyond a page
-    // is more than Cairo's patterns can scale (the context would break).
+    // One source pixel on the device: far below a pixel or far beyond a page.
     double ux = wd / ws, uy = 0, vx = 0, vy = hd / hs;
     cairo_user_to_device_distance(cr_, &ux, &uy);
     cairo_user_to_device_distance(cr_, &vx, &vy);
     const double pixelX = std::hypot(ux, uy), pixelY = std::hypot(vx, vy);
-    if (!(pixelX >= 1e-3 && pixelX <= 1e5 && pixelY >= 1e-3 && pixelY <= 1e5)) {
+    if (!(pixelX >= kMinBitmapPixel && pixelX <= kMaxBitmapPixel && pixelY >= kMinBitmapPixel &&
+          pixelY <= kMaxBitmapPixel)) {
       return;
     }
     cairo_save(cr_);
@@ -632,7 +634,7 @@ class Player {
   static constexpr size_t kMaxSavedStates = 1000;
   void Save() {
     if (saved_.size() >= kMaxSavedStates) {
-      problem_ = "saves more than 1000 drawing states at once";
+      problem_ = "saves more than " + std::to_string(kMaxSavedStates) + " drawing states at once";
       return;
     }
     saved_.push_back(state_);
@@ -714,7 +716,7 @@ class Player {
     double cx = 0, cy = 0;
     cairo_user_to_device(cr_, &cx, &cy);
     const double radius = std::max(std::hypot(ux, uy), std::hypot(vx, vy));
-    if (radius > 1e6 || !(std::fabs(cx) + radius <= kFar && std::fabs(cy) + radius <= kFar)) {
+    if (radius > kCoarseArcRadius || !(std::fabs(cx) + radius <= kFar && std::fabs(cy) + radius <= kFar)) {
       CoarseArc(a0, a1);
     } else if (negative) {
       cairo_arc_negative(cr_, 0, 0, 1, a0, a1);
@@ -747,24 +749,53 @@ class Player {
   bool inPath_ = false;
 };
 
+// ---- Records to handlers ----
+
+// A record type's handler. The tables are sorted by type, so that a record
+// finds its handler by binary search; a type with no entry is skipped.
+template <typename Type, typename Handler>
+struct RecordEntry {
+  Type type;
+  Handler play;
+};
+
+template <typename Entry, size_t N>
+constexpr bool SortedByType(const Entry (&table)[N]) {
+  for (size_t i = 1; i < N; ++i)
+    if (!(table[i - 1].type < table[i].type)) return false;
+  return true;
+}
+
+template <typename Entry, size_t N, typename Type>
+const Entry* FindRecord(const Entry (&table)[N], Type type) {
+  const Entry* at = std::lower_bound(table, table + N, type, [](const Entry& e, Type t) { return e.type < t; });
+  return at != table + N && at->type == type ? at : nullptr;
+}
+
+// The largest object table kept, as a plain metafile's 16-bit index reaches:
+// objects beyond it (a damaged file) are not kept.
+constexpr size_t kMaxObjects = 65535;
+
 // ---- Enhanced metafiles ----
 
-Object StockObject(std::uint32_t index) {
+Object StockObjectFor(std::uint32_t index) {
   Object o;
-  switch (index & 0x7FFFFFFF) {
-    case 0: o.kind = Object::Kind::Brush, o.brush.rgb = 0xFFFFFF; break;
-    case 1: o.kind = Object::Kind::Brush, o.brush.rgb = 0xC0C0C0; break;
-    case 2: o.kind = Object::Kind::Brush, o.brush.rgb = 0x808080; break;
-    case 3: o.kind = Object::Kind::Brush, o.brush.rgb = 0x404040; break;
-    case 4: o.kind = Object::Kind::Brush, o.brush.rgb = 0x000000; break;
-    case 5: o.kind = Object::Kind::Brush, o.brush.null = true; break;
-    case 6: o.kind = Object::Kind::Pen, o.pen.rgb = 0xFFFFFF; break;
-    case 7: o.kind = Object::Kind::Pen, o.pen.rgb = 0x000000; break;
-    case 8: o.kind = Object::Kind::Pen, o.pen.style = 5; break;
-    case 18: o.kind = Object::Kind::Brush, o.brush.rgb = 0xFFFFFF; break;
-    case 19: o.kind = Object::Kind::Pen, o.pen.rgb = 0x000000; break;
+  const auto stock = static_cast<StockObject>(index & ~kStockObjectFlag);
+  switch (stock) {
+    case StockObject::WhiteBrush: o.kind = Object::Kind::Brush, o.brush.rgb = 0xFFFFFF; break;
+    case StockObject::LightGrayBrush: o.kind = Object::Kind::Brush, o.brush.rgb = 0xC0C0C0; break;
+    case StockObject::GrayBrush: o.kind = Object::Kind::Brush, o.brush.rgb = 0x808080; break;
+    case StockObject::DarkGrayBrush: o.kind = Object::Kind::Brush, o.brush.rgb = 0x404040; break;
+    case StockObject::BlackBrush: o.kind = Object::Kind::Brush, o.brush.rgb = 0x000000; break;
+    case StockObject::NullBrush: o.kind = Object::Kind::Brush, o.brush.null = true; break;
+    case StockObject::WhitePen: o.kind = Object::Kind::Pen, o.pen.rgb = 0xFFFFFF; break;
+    case StockObject::BlackPen: o.kind = Object::Kind::Pen, o.pen.rgb = 0x000000; break;
+    case StockObject::NullPen: o.kind = Object::Kind::Pen, o.pen.style = PenStyle::Null; break;
+    case StockObject::DcBrush: o.kind = Object::Kind::Brush, o.brush.rgb = 0xFFFFFF; break;
+    case StockObject::DcPen: o.kind = Object::Kind::Pen, o.pen.rgb = 0x000000; break;
     default:
-      if ((index & 0x7FFFFFFF) >= 10 && (index & 0x7FFFFFFF) <= 17) {
+      // The stock fonts, and the palette among them, as one plain font.
+      if (stock >= StockObject::OemFixedFont && stock <= StockObject::DefaultGuiFont) {
         o.kind = Object::Kind::Font;
         o.font.face = "sans-serif";
         o.font.height = 16;
@@ -775,7 +806,7 @@ Object StockObject(std::uint32_t index) {
 }
 
 void StoreObject(std::vector<Object>& objects, std::uint32_t index, Object object) {
-  if (index == 0 || index > 65535) return;  // index 0 is the metafile itself
+  if (index == 0 || index > kMaxObjects) return;  // index 0 is the metafile itself
   if (objects.size() <= index) objects.resize(index + 1);
   objects[index] = std::move(object);
 }
@@ -800,7 +831,7 @@ Font LogFont(const View& v, size_t at, bool wide) {
     f.italic = v.U8(at + 20) != 0;
     f.underline = v.U8(at + 21) != 0;
     f.strikeout = v.U8(at + 22) != 0;
-    f.face = Utf8FromUtf16(v, at + 28, 32);
+    f.face = Utf8FromUtf16(v, at + 28, kFaceNameSize);
   } else {
     f.height = v.I16(at);
     f.escapement = v.I16(at + 4);
@@ -808,209 +839,260 @@ Font LogFont(const View& v, size_t at, bool wide) {
     f.italic = v.U8(at + 10) != 0;
     f.underline = v.U8(at + 11) != 0;
     f.strikeout = v.U8(at + 12) != 0;
-    f.face = Utf8FromLatin1(v, at + 18, 32);
+    f.face = Utf8FromLatin1(v, at + 18, kFaceNameSize);
   }
   return f;
 }
 
-void PlayEmfRecord(Player& p, std::uint32_t type, const View& v) {
-  DcState& s = p.state();
-  switch (type) {
-    case 2: {  // POLYBEZIER
-      p.Bezier(PointsL(v, 28, v.U32(24)), false);
-      break;
+// The most characters of one EXTTEXTOUT record that are drawn; a longer
+// count (a damaged record) draws nothing.
+constexpr std::uint32_t kMaxTextRecordCharacters = 100000;
+
+// POLYPOLYLINE, POLYPOLYGON and their 16-bit forms.
+void PlayPolyPoly(Player& p, const View& v, bool polygon, bool shortPoints) {
+  std::uint32_t polys = v.U32(24);
+  std::uint32_t total = v.U32(28);
+  if (!v.Has(32, static_cast<size_t>(polys) * 4)) return;
+  size_t at = 32 + static_cast<size_t>(polys) * 4;
+  auto all = shortPoints ? PointsS(v, at, total) : PointsL(v, at, total);
+  p.BeginShape();
+  size_t next = 0;
+  for (std::uint32_t i = 0; i < polys; ++i) {
+    size_t count = v.U32(32 + static_cast<size_t>(i) * 4);
+    if (count > all.size() - next) break;
+    if (count > 0) {
+      p.MoveTo(all[next].first, all[next].second);
+      for (size_t k = 1; k < count; ++k) p.LineTo(all[next + k].first, all[next + k].second);
+      if (polygon) p.Close();
     }
-    case 3:
-    case 4:
-      p.Polyline(PointsL(v, 28, v.U32(24)), type == 3, false);
-      break;
-    case 5: p.Bezier(PointsL(v, 28, v.U32(24)), true); break;
-    case 6: p.Polyline(PointsL(v, 28, v.U32(24)), false, true); break;
-    case 7:
-    case 8:
-    case 90:
-    case 91: {  // POLYPOLYLINE, POLYPOLYGON and their 16-bit forms
-      std::uint32_t polys = v.U32(24);
-      std::uint32_t total = v.U32(28);
-      if (!v.Has(32, static_cast<size_t>(polys) * 4)) break;
-      bool shortPoints = type >= 90;
-      size_t at = 32 + static_cast<size_t>(polys) * 4;
-      auto all = shortPoints ? PointsS(v, at, total) : PointsL(v, at, total);
-      bool polygon = type == 8 || type == 91;
-      p.BeginShape();
-      size_t next = 0;
-      for (std::uint32_t i = 0; i < polys; ++i) {
-        size_t count = v.U32(32 + static_cast<size_t>(i) * 4);
-        if (count > all.size() - next) break;
-        if (count > 0) {
-          p.MoveTo(all[next].first, all[next].second);
-          for (size_t k = 1; k < count; ++k) p.LineTo(all[next + k].first, all[next + k].second);
-          if (polygon) p.Close();
-        }
-        next += count;
-      }
-      if (polygon) p.FillStrokeIfOutside();
-      else p.StrokeIfOutside();
-      break;
-    }
-    case 9: s.windowExtX = v.I32(8), s.windowExtY = v.I32(12); break;
-    case 10: s.windowOrgX = v.I32(8), s.windowOrgY = v.I32(12); break;
-    case 11: s.viewportExtX = v.I32(8), s.viewportExtY = v.I32(12); break;
-    case 12: s.viewportOrgX = v.I32(8), s.viewportOrgY = v.I32(12); break;
-    case 17: s.mapMode = static_cast<int>(v.U32(8)); break;
-    case 18: s.transparent = v.U32(8) == 1; break;
-    case 19: s.winding = v.U32(8) == 2; break;
-    case 22: s.textAlign = v.U32(8); break;
-    case 24: s.textRgb = RgbOf(v.U32(8)); break;
-    case 25: s.backRgb = RgbOf(v.U32(8)); break;
-    case 27: s.curX = v.I32(8), s.curY = v.I32(12); if (p.inPath()) { p.Apply(); p.MoveTo(s.curX, s.curY); } break;
-    case 29: break;  // EXCLUDECLIPRECT: drawing is not clipped out
-    case 30: p.ClipRect(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); break;
-    case 33: p.Save(); break;
-    case 34: p.Restore(v.I32(8)); break;
-    case 35: {
-      cairo_matrix_init(&s.world, v.F32(8), v.F32(12), v.F32(16), v.F32(20), v.F32(24), v.F32(28));
-      break;
-    }
-    case 36: {  // MODIFYWORLDTRANSFORM
-      cairo_matrix_t x;
-      cairo_matrix_init(&x, v.F32(8), v.F32(12), v.F32(16), v.F32(20), v.F32(24), v.F32(28));
-      std::uint32_t mode = v.U32(32);
-      cairo_matrix_t r;
-      if (mode == 1) cairo_matrix_init_identity(&s.world);
-      else if (mode == 2) cairo_matrix_multiply(&r, &x, &s.world), s.world = r;   // MWT_LEFTMULTIPLY
-      else if (mode == 3) cairo_matrix_multiply(&r, &s.world, &x), s.world = r;   // MWT_RIGHTMULTIPLY
-      else if (mode == 4) s.world = x;                                             // MWT_SET
-      break;
-    }
-    case 37: {
-      std::uint32_t index = v.U32(8);
-      if (index & 0x80000000u) p.Select(StockObject(index));
-      else if (index < p.objects().size()) p.Select(p.objects()[index]);
-      break;
-    }
-    case 38: {
-      Object o;
-      o.kind = Object::Kind::Pen;
-      SetPenStyle(o.pen, v.U32(12));
-      o.pen.width = v.I32(16);
-      o.pen.rgb = RgbOf(v.U32(24));
-      StoreObject(p.objects(), v.U32(8), o);
-      break;
-    }
-    case 39: {
-      Object o;
-      o.kind = Object::Kind::Brush;
-      std::uint32_t style = v.U32(12);
-      o.brush.null = style == 1;
-      o.brush.rgb = RgbOf(v.U32(16));
-      StoreObject(p.objects(), v.U32(8), o);
-      break;
-    }
-    case 40: {
-      std::uint32_t index = v.U32(8);
-      if (index < p.objects().size()) p.objects()[index] = Object{};
-      break;
-    }
-    case 42: p.Ellipse(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); break;
-    case 43: p.Rectangle(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); break;
-    case 44: p.RoundRect(v.I32(8), v.I32(12), v.I32(16), v.I32(20), v.I32(24), v.I32(28)); break;
-    case 45:
-    case 46:
-    case 47:
-      p.ArcShape(v.I32(8), v.I32(12), v.I32(16), v.I32(20), v.I32(24), v.I32(28), v.I32(32), v.I32(36),
-                 type == 45 ? 0 : type == 46 ? 1 : 2);
-      break;
-    case 54:  // LINETO
-      p.BeginShape();
-      if (!p.inPath() || !p.HasCurrentPoint()) p.MoveTo(s.curX, s.curY);
-      p.LineTo(v.I32(8), v.I32(12));
-      s.curX = v.I32(8), s.curY = v.I32(12);
-      p.StrokeIfOutside();
-      break;
-    case 59: p.BeginPath(); break;
-    case 60: p.EndPath(); break;
-    case 61: p.Close(); break;
-    case 62: p.Apply(); p.FillCurrent(false); break;
-    case 63: p.Apply(); p.FillCurrent(true); p.StrokeCurrent(false); break;
-    case 64: p.Apply(); p.StrokeCurrent(false); break;
-    case 68: p.AbortPath(); break;
-    case 75:  // EXTSELECTCLIPRGN: only "no region" (back to no clipping) is followed
-      if (v.U32(8) == 0) p.ResetClip();
-      break;
-    case 76:
-    case 77: {  // BITBLT, STRETCHBLT
-      double xd = v.I32(24), yd = v.I32(28), wd = v.I32(32), hd = v.I32(36);
-      std::uint32_t bmiOff = v.U32(84), bmiSize = v.U32(88), bitsOff = v.U32(92), bitsSize = v.U32(96);
-      int xs = v.I32(44), ys = v.I32(48);
-      int ws = type == 77 ? v.I32(100) : static_cast<int>(wd), hs = type == 77 ? v.I32(104) : static_cast<int>(hd);
-      if (bmiSize == 0) p.FillRectWithBrush(xd, yd, wd, hd);
-      else p.Dib(v, bmiOff, bmiSize, bitsOff, bitsSize, xd, yd, wd, hd, xs, ys, ws, hs);
-      break;
-    }
-    case 81: {  // STRETCHDIBITS
-      p.Dib(v, v.U32(48), v.U32(52), v.U32(56), v.U32(60), v.I32(24), v.I32(28), v.I32(72), v.I32(76), v.I32(32),
-            v.I32(36), v.I32(40), v.I32(44));
-      break;
-    }
-    case 82: {  // EXTCREATEFONTINDIRECTW
-      Object o;
-      o.kind = Object::Kind::Font;
-      o.font = LogFont(v, 12, true);
-      StoreObject(p.objects(), v.U32(8), o);
-      break;
-    }
-    case 83:
-    case 84: {  // EXTTEXTOUTA, EXTTEXTOUTW
-      double x = v.I32(36), y = v.I32(40);
-      std::uint32_t chars = v.U32(44), offString = v.U32(48);
-      if (chars > 100000) break;
-      std::string text = type == 84 ? Utf8FromUtf16(v, offString, chars) : Utf8FromLatin1(v, offString, chars);
-      if (s.textAlign & 1) x = s.curX, y = s.curY;
-      p.Text(x, y, text);
-      break;
-    }
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 89: {  // the 16-bit POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO
-      auto points = PointsS(v, 28, v.U32(24));
-      if (type == 85) p.Bezier(points, false);
-      else if (type == 88) p.Bezier(points, true);
-      else p.Polyline(points, type == 86, type == 89);
-      break;
-    }
-    case 93:
-    case 94: {  // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT: the pattern in its own colours
-      Object o;
-      o.kind = Object::Kind::Brush;
-      o.brush.rgb = 0x808080;
-      o.brush.pattern = DecodeDib(v, v.U32(16), v.U32(20), v.U32(24), v.U32(28), kMaxPatternSize);
-      StoreObject(p.objects(), v.U32(8), o);
-      break;
-    }
-    case 95: {  // EXTCREATEPEN
-      Object o;
-      o.kind = Object::Kind::Pen;
-      std::uint32_t style = v.U32(28);
-      SetPenStyle(o.pen, style);
-      o.pen.width = (style & 0x10000) ? v.U32(32) : 0;
-      o.pen.rgb = RgbOf(v.U32(40));
-      const std::uint32_t brushStyle = v.U32(36);
-      if (brushStyle == 1) o.pen.style = 5;  // a null brush draws nothing
-      // BS_PATTERN, BS_DIBPATTERN, BS_DIBPATTERNPT: the bitmap in the record.
-      if (brushStyle == 3 || brushStyle == 5 || brushStyle == 6)
-        o.pen.pattern = DecodeDib(v, v.U32(12), v.U32(16), v.U32(20), v.U32(24), kMaxPatternSize);
-      const std::uint32_t entries = v.U32(48);
-      if ((style & 0xF) == 7 && entries <= 64 && v.Has(52, static_cast<size_t>(entries) * 4)) {
-        for (std::uint32_t i = 0; i < entries; ++i) o.pen.userStyle.push_back(v.U32(52 + static_cast<size_t>(i) * 4));
-      }
-      StoreObject(p.objects(), v.U32(8), o);
-      break;
-    }
-    default: break;
+    next += count;
   }
+  if (polygon) p.FillStrokeIfOutside();
+  else p.StrokeIfOutside();
+}
+
+void PlayEmfArc(Player& p, const View& v, ArcKind kind) {
+  p.ArcShape(v.I32(8), v.I32(12), v.I32(16), v.I32(20), v.I32(24), v.I32(28), v.I32(32), v.I32(36), kind);
+}
+
+// BITBLT and STRETCHBLT: a bitmap, or without one the brush over the rectangle.
+void PlayBlt(Player& p, const View& v, bool stretch) {
+  double xd = v.I32(24), yd = v.I32(28), wd = v.I32(32), hd = v.I32(36);
+  std::uint32_t bmiOff = v.U32(84), bmiSize = v.U32(88), bitsOff = v.U32(92), bitsSize = v.U32(96);
+  int xs = v.I32(44), ys = v.I32(48);
+  int ws = stretch ? v.I32(100) : static_cast<int>(wd), hs = stretch ? v.I32(104) : static_cast<int>(hd);
+  if (bmiSize == 0) p.FillRectWithBrush(xd, yd, wd, hd);
+  else p.Dib(v, bmiOff, bmiSize, bitsOff, bitsSize, xd, yd, wd, hd, xs, ys, ws, hs);
+}
+
+// EXTTEXTOUTA and EXTTEXTOUTW.
+void PlayExtTextOut(Player& p, const View& v, bool wide) {
+  DcState& s = p.state();
+  double x = v.I32(36), y = v.I32(40);
+  std::uint32_t chars = v.U32(44), offString = v.U32(48);
+  if (chars > kMaxTextRecordCharacters) return;
+  std::string text = wide ? Utf8FromUtf16(v, offString, chars) : Utf8FromLatin1(v, offString, chars);
+  if (s.textAlign & kTextAlignUpdateCp) x = s.curX, y = s.curY;
+  p.Text(x, y, text);
+}
+
+// CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT: the pattern in its own colours.
+void PlayCreatePatternBrush(Player& p, const View& v) {
+  Object o;
+  o.kind = Object::Kind::Brush;
+  o.brush.rgb = 0x808080;
+  o.brush.pattern = DecodeDib(v, v.U32(16), v.U32(20), v.U32(24), v.U32(28), kMaxPatternSize);
+  StoreObject(p.objects(), v.U32(8), o);
+}
+
+// The most dash lengths read from a pen's user style; a longer list (a
+// damaged record) leaves the pen solid.
+constexpr std::uint32_t kMaxUserStyleEntries = 64;
+
+void PlayExtCreatePen(Player& p, const View& v) {
+  Object o;
+  o.kind = Object::Kind::Pen;
+  std::uint32_t style = v.U32(28);
+  SetPenStyle(o.pen, style);
+  o.pen.width = (style & kPenGeometric) ? v.U32(32) : 0;
+  o.pen.rgb = RgbOf(v.U32(40));
+  const auto brushStyle = static_cast<BrushStyle>(v.U32(36));
+  if (brushStyle == BrushStyle::Null) o.pen.style = PenStyle::Null;  // a null brush draws nothing
+  // A pattern pen: the bitmap in the record.
+  if (brushStyle == BrushStyle::Pattern || brushStyle == BrushStyle::DibPattern ||
+      brushStyle == BrushStyle::DibPatternPt)
+    o.pen.pattern = DecodeDib(v, v.U32(12), v.U32(16), v.U32(20), v.U32(24), kMaxPatternSize);
+  const std::uint32_t entries = v.U32(48);
+  if ((style & kPenStyleMask) == ToValue(PenStyle::UserStyle) && entries <= kMaxUserStyleEntries &&
+      v.Has(52, static_cast<size_t>(entries) * 4)) {
+    for (std::uint32_t i = 0; i < entries; ++i) o.pen.userStyle.push_back(v.U32(52 + static_cast<size_t>(i) * 4));
+  }
+  StoreObject(p.objects(), v.U32(8), o);
+}
+
+// The handler of one enhanced record: `v` is the whole record, its type and
+// size first.
+using EmfHandler = void (*)(Player& p, const View& v);
+using EmfEntry = RecordEntry<EmfRecordType, EmfHandler>;
+
+constexpr EmfEntry kEmfRecords[] = {
+    {EmfRecordType::PolyBezier, [](Player& p, const View& v) { p.Bezier(PointsL(v, 28, v.U32(24)), false); }},
+    {EmfRecordType::Polygon, [](Player& p, const View& v) { p.Polyline(PointsL(v, 28, v.U32(24)), true, false); }},
+    {EmfRecordType::Polyline, [](Player& p, const View& v) { p.Polyline(PointsL(v, 28, v.U32(24)), false, false); }},
+    {EmfRecordType::PolyBezierTo, [](Player& p, const View& v) { p.Bezier(PointsL(v, 28, v.U32(24)), true); }},
+    {EmfRecordType::PolylineTo, [](Player& p, const View& v) { p.Polyline(PointsL(v, 28, v.U32(24)), false, true); }},
+    {EmfRecordType::PolyPolyline, [](Player& p, const View& v) { PlayPolyPoly(p, v, false, false); }},
+    {EmfRecordType::PolyPolygon, [](Player& p, const View& v) { PlayPolyPoly(p, v, true, false); }},
+    {EmfRecordType::SetWindowExtEx,
+     [](Player& p, const View& v) { p.state().windowExtX = v.I32(8), p.state().windowExtY = v.I32(12); }},
+    {EmfRecordType::SetWindowOrgEx,
+     [](Player& p, const View& v) { p.state().windowOrgX = v.I32(8), p.state().windowOrgY = v.I32(12); }},
+    {EmfRecordType::SetViewportExtEx,
+     [](Player& p, const View& v) { p.state().viewportExtX = v.I32(8), p.state().viewportExtY = v.I32(12); }},
+    {EmfRecordType::SetViewportOrgEx,
+     [](Player& p, const View& v) { p.state().viewportOrgX = v.I32(8), p.state().viewportOrgY = v.I32(12); }},
+    {EmfRecordType::SetMapMode, [](Player& p, const View& v) { p.state().mapMode = static_cast<MapMode>(v.U32(8)); }},
+    {EmfRecordType::SetBkMode,
+     [](Player& p, const View& v) { p.state().transparent = v.U32(8) == ToValue(BackgroundMode::Transparent); }},
+    {EmfRecordType::SetPolyFillMode,
+     [](Player& p, const View& v) { p.state().winding = v.U32(8) == ToValue(PolyFillMode::Winding); }},
+    {EmfRecordType::SetTextAlign, [](Player& p, const View& v) { p.state().textAlign = v.U32(8); }},
+    {EmfRecordType::SetTextColor, [](Player& p, const View& v) { p.state().textRgb = RgbOf(v.U32(8)); }},
+    {EmfRecordType::SetBkColor, [](Player& p, const View& v) { p.state().backRgb = RgbOf(v.U32(8)); }},
+    {EmfRecordType::MoveToEx,
+     [](Player& p, const View& v) {
+       DcState& s = p.state();
+       s.curX = v.I32(8), s.curY = v.I32(12);
+       if (p.inPath()) {
+         p.Apply();
+         p.MoveTo(s.curX, s.curY);
+       }
+     }},
+    // Drawing is not clipped out.
+    {EmfRecordType::ExcludeClipRect, [](Player&, const View&) {}},
+    {EmfRecordType::IntersectClipRect,
+     [](Player& p, const View& v) { p.ClipRect(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); }},
+    {EmfRecordType::SaveDc, [](Player& p, const View&) { p.Save(); }},
+    {EmfRecordType::RestoreDc, [](Player& p, const View& v) { p.Restore(v.I32(8)); }},
+    {EmfRecordType::SetWorldTransform,
+     [](Player& p, const View& v) {
+       cairo_matrix_init(&p.state().world, v.F32(8), v.F32(12), v.F32(16), v.F32(20), v.F32(24), v.F32(28));
+     }},
+    {EmfRecordType::ModifyWorldTransform,
+     [](Player& p, const View& v) {
+       DcState& s = p.state();
+       cairo_matrix_t x;
+       cairo_matrix_init(&x, v.F32(8), v.F32(12), v.F32(16), v.F32(20), v.F32(24), v.F32(28));
+       const auto mode = static_cast<WorldTransformMode>(v.U32(32));
+       cairo_matrix_t r;
+       if (mode == WorldTransformMode::Identity) cairo_matrix_init_identity(&s.world);
+       else if (mode == WorldTransformMode::LeftMultiply) cairo_matrix_multiply(&r, &x, &s.world), s.world = r;
+       else if (mode == WorldTransformMode::RightMultiply) cairo_matrix_multiply(&r, &s.world, &x), s.world = r;
+       else if (mode == WorldTransformMode::Set) s.world = x;
+     }},
+    {EmfRecordType::SelectObject,
+     [](Player& p, const View& v) {
+       std::uint32_t index = v.U32(8);
+       if (index & kStockObjectFlag) p.Select(StockObjectFor(index));
+       else if (index < p.objects().size()) p.Select(p.objects()[index]);
+     }},
+    {EmfRecordType::CreatePen,
+     [](Player& p, const View& v) {
+       Object o;
+       o.kind = Object::Kind::Pen;
+       SetPenStyle(o.pen, v.U32(12));
+       o.pen.width = v.I32(16);
+       o.pen.rgb = RgbOf(v.U32(24));
+       StoreObject(p.objects(), v.U32(8), o);
+     }},
+    {EmfRecordType::CreateBrushIndirect,
+     [](Player& p, const View& v) {
+       Object o;
+       o.kind = Object::Kind::Brush;
+       o.brush.null = v.U32(12) == ToValue(BrushStyle::Null);
+       o.brush.rgb = RgbOf(v.U32(16));
+       StoreObject(p.objects(), v.U32(8), o);
+     }},
+    {EmfRecordType::DeleteObject,
+     [](Player& p, const View& v) {
+       std::uint32_t index = v.U32(8);
+       if (index < p.objects().size()) p.objects()[index] = Object{};
+     }},
+    {EmfRecordType::Ellipse, [](Player& p, const View& v) { p.Ellipse(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); }},
+    {EmfRecordType::Rectangle,
+     [](Player& p, const View& v) { p.Rectangle(v.I32(8), v.I32(12), v.I32(16), v.I32(20)); }},
+    {EmfRecordType::RoundRect,
+     [](Player& p, const View& v) { p.RoundRect(v.I32(8), v.I32(12), v.I32(16), v.I32(20), v.I32(24), v.I32(28)); }},
+    {EmfRecordType::Arc, [](Player& p, const View& v) { PlayEmfArc(p, v, ArcKind::Arc); }},
+    {EmfRecordType::Chord, [](Player& p, const View& v) { PlayEmfArc(p, v, ArcKind::Chord); }},
+    {EmfRecordType::Pie, [](Player& p, const View& v) { PlayEmfArc(p, v, ArcKind::Pie); }},
+    {EmfRecordType::LineTo,
+     [](Player& p, const View& v) {
+       DcState& s = p.state();
+       p.BeginShape();
+       if (!p.inPath() || !p.HasCurrentPoint()) p.MoveTo(s.curX, s.curY);
+       p.LineTo(v.I32(8), v.I32(12));
+       s.curX = v.I32(8), s.curY = v.I32(12);
+       p.StrokeIfOutside();
+     }},
+    {EmfRecordType::BeginPath, [](Player& p, const View&) { p.BeginPath(); }},
+    {EmfRecordType::EndPath, [](Player& p, const View&) { p.EndPath(); }},
+    {EmfRecordType::CloseFigure, [](Player& p, const View&) { p.Close(); }},
+    {EmfRecordType::FillPath,
+     [](Player& p, const View&) {
+       p.Apply();
+       p.FillCurrent(false);
+     }},
+    {EmfRecordType::StrokeAndFillPath,
+     [](Player& p, const View&) {
+       p.Apply();
+       p.FillCurrent(true);
+       p.StrokeCurrent(false);
+     }},
+    {EmfRecordType::StrokePath,
+     [](Player& p, const View&) {
+       p.Apply();
+       p.StrokeCurrent(false);
+     }},
+    {EmfRecordType::AbortPath, [](Player& p, const View&) { p.AbortPath(); }},
+    // Only "no region" (back to no clipping) is followed.
+    {EmfRecordType::ExtSelectClipRgn,
+     [](Player& p, const View& v) {
+       if (v.U32(8) == 0) p.ResetClip();
+     }},
+    {EmfRecordType::BitBlt, [](Player& p, const View& v) { PlayBlt(p, v, false); }},
+    {EmfRecordType::StretchBlt, [](Player& p, const View& v) { PlayBlt(p, v, true); }},
+    {EmfRecordType::StretchDiBits,
+     [](Player& p, const View& v) {
+       p.Dib(v, v.U32(48), v.U32(52), v.U32(56), v.U32(60), v.I32(24), v.I32(28), v.I32(72), v.I32(76), v.I32(32),
+             v.I32(36), v.I32(40), v.I32(44));
+     }},
+    {EmfRecordType::ExtCreateFontIndirectW,
+     [](Player& p, const View& v) {
+       Object o;
+       o.kind = Object::Kind::Font;
+       o.font = LogFont(v, 12, true);
+       StoreObject(p.objects(), v.U32(8), o);
+     }},
+    {EmfRecordType::ExtTextOutA, [](Player& p, const View& v) { PlayExtTextOut(p, v, false); }},
+    {EmfRecordType::ExtTextOutW, [](Player& p, const View& v) { PlayExtTextOut(p, v, true); }},
+    {EmfRecordType::PolyBezier16, [](Player& p, const View& v) { p.Bezier(PointsS(v, 28, v.U32(24)), false); }},
+    {EmfRecordType::Polygon16, [](Player& p, const View& v) { p.Polyline(PointsS(v, 28, v.U32(24)), true, false); }},
+    {EmfRecordType::Polyline16,
+     [](Player& p, const View& v) { p.Polyline(PointsS(v, 28, v.U32(24)), false, false); }},
+    {EmfRecordType::PolyBezierTo16, [](Player& p, const View& v) { p.Bezier(PointsS(v, 28, v.U32(24)), true); }},
+    {EmfRecordType::PolylineTo16,
+     [](Player& p, const View& v) { p.Polyline(PointsS(v, 28, v.U32(24)), false, true); }},
+    {EmfRecordType::PolyPolyline16, [](Player& p, const View& v) { PlayPolyPoly(p, v, false, true); }},
+    {EmfRecordType::PolyPolygon16, [](Player& p, const View& v) { PlayPolyPoly(p, v, true, true); }},
+    {EmfRecordType::CreateMonoBrush, PlayCreatePatternBrush},
+    {EmfRecordType::CreateDibPatternBrushPt, PlayCreatePatternBrush},
+    {EmfRecordType::ExtCreatePen, PlayExtCreatePen},
+};
+static_assert(SortedByType(kEmfRecords), "enhanced record handlers must be sorted by type, each type once");
+
+void PlayEmfRecord(Player& p, std::uint32_t type, const View& v) {
+  if (const EmfEntry* entry = FindRecord(kEmfRecords, static_cast<EmfRecordType>(type))) entry->play(p, v);
 }
 
 // ---- Plain metafiles ----
@@ -1022,152 +1104,197 @@ void WmfStore(std::vector<Object>& objects, Object object) {
       return;
     }
   }
-  if (objects.size() < 65535) objects.push_back(std::move(object));
+  if (objects.size() < kMaxObjects) objects.push_back(std::move(object));
 }
 
+// A plain record's parameters start after its size (4 bytes) and its function (2 bytes).
+constexpr size_t kWmfParams = 6;
+
+// Palette, region and pattern brush records take an object slot too.
+void WmfStoreOther(Player& p, Object::Kind kind) {
+  Object o;
+  o.kind = kind;
+  o.brush.rgb = 0x808080;
+  WmfStore(p.objects(), o);
+}
+
+void PlayWmfArc(Player& p, const View& v, ArcKind kind) {
+  constexpr size_t P = kWmfParams;
+  p.ArcShape(v.I16(P + 14), v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 2),
+             v.I16(P), kind);
+}
+
+// The handler of one plain record: `v` is the whole record, its size and
+// function first; `placeable` when the file's placeable header sets the
+// mapping, which the records then do not change.
+using WmfHandler = void (*)(Player& p, const View& v, bool placeable);
+using WmfEntry = RecordEntry<WmfFunction, WmfHandler>;
+
+namespace wmf_records {
+constexpr size_t P = kWmfParams;
+constexpr WmfEntry kTable[] = {
+    {WmfFunction::SaveDc, [](Player& p, const View&, bool) { p.Save(); }},
+    {WmfFunction::CreatePalette, [](Player& p, const View&, bool) { WmfStoreOther(p, Object::Kind::Other); }},
+    {WmfFunction::SetBkMode,
+     [](Player& p, const View& v, bool) { p.state().transparent = v.U16(P) == ToValue(BackgroundMode::Transparent); }},
+    {WmfFunction::SetMapMode,
+     [](Player& p, const View& v, bool placeable) {
+       if (!placeable) p.state().mapMode = static_cast<MapMode>(v.U16(P));
+     }},
+    {WmfFunction::SetPolyFillMode,
+     [](Player& p, const View& v, bool) { p.state().winding = v.U16(P) == ToValue(PolyFillMode::Winding); }},
+    {WmfFunction::RestoreDc, [](Player& p, const View& v, bool) { p.Restore(v.I16(P)); }},
+    {WmfFunction::SelectObject,
+     [](Player& p, const View& v, bool) {
+       unsigned index = v.U16(P);
+       if (index < p.objects().size()) p.Select(p.objects()[index]);
+     }},
+    {WmfFunction::SetTextAlign, [](Player& p, const View& v, bool) { p.state().textAlign = v.U16(P); }},
+    // A bitmap in its own colours.
+    {WmfFunction::DibCreatePatternBrush,
+     [](Player& p, const View& v, bool) {
+       Object o;
+       o.kind = Object::Kind::Brush;
+       o.brush.rgb = 0x808080;
+       if (v.U16(P) != ToValue(BrushStyle::Pattern)) o.brush.pattern = DecodePackedDib(v, P + 4, kMaxPatternSize);
+       WmfStore(p.objects(), o);
+     }},
+    {WmfFunction::DeleteObject,
+     [](Player& p, const View& v, bool) {
+       unsigned index = v.U16(P);
+       if (index < p.objects().size()) p.objects()[index] = Object{};
+     }},
+    {WmfFunction::CreatePatternBrush, [](Player& p, const View&, bool) { WmfStoreOther(p, Object::Kind::Brush); }},
+    {WmfFunction::SetBkColor, [](Player& p, const View& v, bool) { p.state().backRgb = RgbOf(v.U32(P)); }},
+    {WmfFunction::SetTextColor, [](Player& p, const View& v, bool) { p.state().textRgb = RgbOf(v.U32(P)); }},
+    {WmfFunction::SetWindowOrg,
+     [](Player& p, const View& v, bool) { p.state().windowOrgY = v.I16(P), p.state().windowOrgX = v.I16(P + 2); }},
+    {WmfFunction::SetWindowExt,
+     [](Player& p, const View& v, bool) { p.state().windowExtY = v.I16(P), p.state().windowExtX = v.I16(P + 2); }},
+    {WmfFunction::SetViewportOrg,
+     [](Player& p, const View& v, bool placeable) {
+       if (!placeable) p.state().viewportOrgY = v.I16(P), p.state().viewportOrgX = v.I16(P + 2);
+     }},
+    {WmfFunction::SetViewportExt,
+     [](Player& p, const View& v, bool placeable) {
+       if (!placeable) p.state().viewportExtY = v.I16(P), p.state().viewportExtX = v.I16(P + 2);
+     }},
+    {WmfFunction::LineTo,
+     [](Player& p, const View& v, bool) {
+       DcState& s = p.state();
+       p.BeginShape();
+       p.MoveTo(s.curX, s.curY);
+       s.curY = v.I16(P), s.curX = v.I16(P + 2);
+       p.LineTo(s.curX, s.curY);
+       p.StrokeIfOutside();
+     }},
+    {WmfFunction::MoveTo,
+     [](Player& p, const View& v, bool) { p.state().curY = v.I16(P), p.state().curX = v.I16(P + 2); }},
+    {WmfFunction::CreatePenIndirect,
+     [](Player& p, const View& v, bool) {
+       Object o;
+       o.kind = Object::Kind::Pen;
+       SetPenStyle(o.pen, v.U16(P));
+       o.pen.width = v.I16(P + 2);
+       o.pen.rgb = RgbOf(v.U32(P + 6));
+       WmfStore(p.objects(), o);
+     }},
+    {WmfFunction::CreateFontIndirect,
+     [](Player& p, const View& v, bool) {
+       Object o;
+       o.kind = Object::Kind::Font;
+       o.font = LogFont(v, P, false);
+       WmfStore(p.objects(), o);
+     }},
+    {WmfFunction::CreateBrushIndirect,
+     [](Player& p, const View& v, bool) {
+       Object o;
+       o.kind = Object::Kind::Brush;
+       o.brush.null = v.U16(P) == ToValue(BrushStyle::Null);
+       o.brush.rgb = RgbOf(v.U32(P + 2));
+       WmfStore(p.objects(), o);
+     }},
+    {WmfFunction::Polygon, [](Player& p, const View& v, bool) { p.Polyline(PointsS(v, P + 2, v.U16(P)), true, false); }},
+    {WmfFunction::Polyline,
+     [](Player& p, const View& v, bool) { p.Polyline(PointsS(v, P + 2, v.U16(P)), false, false); }},
+    {WmfFunction::IntersectClipRect,
+     [](Player& p, const View& v, bool) { p.ClipRect(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); }},
+    {WmfFunction::Ellipse,
+     [](Player& p, const View& v, bool) { p.Ellipse(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); }},
+    {WmfFunction::Rectangle,
+     [](Player& p, const View& v, bool) { p.Rectangle(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); }},
+    {WmfFunction::TextOut,
+     [](Player& p, const View& v, bool) {
+       unsigned count = v.U16(P);
+       size_t after = P + 2 + ((static_cast<size_t>(count) + 1) & ~size_t{1});
+       std::string text = Utf8FromLatin1(v, P + 2, count);
+       p.Text(v.I16(after + 2), v.I16(after), text);
+     }},
+    {WmfFunction::PolyPolygon,
+     [](Player& p, const View& v, bool) {
+       unsigned polys = v.U16(P);
+       size_t at = P + 2 + static_cast<size_t>(polys) * 2;
+       p.BeginShape();
+       for (unsigned i = 0; i < polys; ++i) {
+         unsigned count = v.U16(P + 2 + static_cast<size_t>(i) * 2);
+         auto points = PointsS(v, at, count);
+         if (!points.empty()) {
+           p.MoveTo(points[0].first, points[0].second);
+           for (size_t k = 1; k < points.size(); ++k) p.LineTo(points[k].first, points[k].second);
+           p.Close();
+         }
+         at += static_cast<size_t>(count) * 4;
+       }
+       p.FillStrokeIfOutside();
+     }},
+    {WmfFunction::RoundRect,
+     [](Player& p, const View& v, bool) {
+       p.RoundRect(v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P));
+     }},
+    {WmfFunction::CreateRegion, [](Player& p, const View&, bool) { WmfStoreOther(p, Object::Kind::Other); }},
+    {WmfFunction::Arc, [](Player& p, const View& v, bool) { PlayWmfArc(p, v, ArcKind::Arc); }},
+    {WmfFunction::Pie, [](Player& p, const View& v, bool) { PlayWmfArc(p, v, ArcKind::Pie); }},
+    {WmfFunction::Chord, [](Player& p, const View& v, bool) { PlayWmfArc(p, v, ArcKind::Chord); }},
+    {WmfFunction::DibBitBlt,
+     [](Player& p, const View& v, bool) {
+       p.Dib(v, P + 16, v.size() - (P + 16), P + 16 + 40, v.size(), v.I16(P + 14), v.I16(P + 12), v.I16(P + 10),
+             v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 10), v.I16(P + 8));
+     }},
+    {WmfFunction::ExtTextOut,
+     [](Player& p, const View& v, bool) {
+       DcState& s = p.state();
+       int y = v.I16(P), x = v.I16(P + 2);
+       unsigned count = v.U16(P + 4), options = v.U16(P + 6);
+       size_t at = P + 8 + ((options & 6) ? 8 : 0);
+       if (s.textAlign & kTextAlignUpdateCp) x = static_cast<int>(s.curX), y = static_cast<int>(s.curY);
+       p.Text(x, y, Utf8FromLatin1(v, at, count));
+     }},
+    {WmfFunction::DibStretchBlt,
+     [](Player& p, const View& v, bool) {
+       p.Dib(v, P + 20, v.size() - (P + 20), P + 20 + 40, v.size(), v.I16(P + 18), v.I16(P + 16), v.I16(P + 14),
+             v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4));
+     }},
+    {WmfFunction::StretchDib,
+     [](Player& p, const View& v, bool) {
+       p.Dib(v, P + 22, v.size() - (P + 22), P + 22 + 40, v.size(), v.I16(P + 20), v.I16(P + 18), v.I16(P + 16),
+             v.I16(P + 14), v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6));
+     }},
+};
+}  // namespace wmf_records
+static_assert(SortedByType(wmf_records::kTable), "plain record handlers must be sorted by function, each once");
+
 void PlayWmfRecord(Player& p, unsigned function, const View& v, bool placeable) {
-  DcState& s = p.state();
-  // Parameters start after the size (4 bytes) and the function (2 bytes).
-  constexpr size_t P = 6;
-  switch (function) {
-    case 0x0102: s.transparent = v.U16(P) == 1; break;
-    case 0x0103: if (!placeable) s.mapMode = static_cast<int>(v.U16(P)); break;
-    case 0x0106: s.winding = v.U16(P) == 2; break;
-    case 0x012E: s.textAlign = v.U16(P); break;
-    case 0x0201: s.backRgb = RgbOf(v.U32(P)); break;
-    case 0x0209: s.textRgb = RgbOf(v.U32(P)); break;
-    case 0x020B: s.windowOrgY = v.I16(P), s.windowOrgX = v.I16(P + 2); break;
-    case 0x020C: s.windowExtY = v.I16(P), s.windowExtX = v.I16(P + 2); break;
-    case 0x020D: if (!placeable) s.viewportOrgY = v.I16(P), s.viewportOrgX = v.I16(P + 2); break;
-    case 0x020E: if (!placeable) s.viewportExtY = v.I16(P), s.viewportExtX = v.I16(P + 2); break;
-    case 0x0213:  // LINETO
-      p.BeginShape();
-      p.MoveTo(s.curX, s.curY);
-      s.curY = v.I16(P), s.curX = v.I16(P + 2);
-      p.LineTo(s.curX, s.curY);
-      p.StrokeIfOutside();
-      break;
-    case 0x0214: s.curY = v.I16(P), s.curX = v.I16(P + 2); break;
-    case 0x001E: p.Save(); break;
-    case 0x0127: p.Restore(v.I16(P)); break;
-    case 0x0416: p.ClipRect(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); break;  // INTERSECTCLIPRECT
-    case 0x012D: {
-      unsigned index = v.U16(P);
-      if (index < p.objects().size()) p.Select(p.objects()[index]);
-      break;
-    }
-    case 0x01F0: {
-      unsigned index = v.U16(P);
-      if (index < p.objects().size()) p.objects()[index] = Object{};
-      break;
-    }
-    case 0x02FA: {
-      Object o;
-      o.kind = Object::Kind::Pen;
-      SetPenStyle(o.pen, v.U16(P));
-      o.pen.width = v.I16(P + 2);
-      o.pen.rgb = RgbOf(v.U32(P + 6));
-      WmfStore(p.objects(), o);
-      break;
-    }
-    case 0x02FC: {
-      Object o;
-      o.kind = Object::Kind::Brush;
-      o.brush.null = v.U16(P) == 1;
-      o.brush.rgb = RgbOf(v.U32(P + 2));
-      WmfStore(p.objects(), o);
-      break;
-    }
-    case 0x02FB: {
-      Object o;
-      o.kind = Object::Kind::Font;
-      o.font = LogFont(v, P, false);
-      WmfStore(p.objects(), o);
-      break;
-    }
-    case 0x0142: {  // DIBCREATEPATTERNBRUSH: a bitmap in its own colours
-      Object o;
-      o.kind = Object::Kind::Brush;
-      o.brush.rgb = 0x808080;
-      if (v.U16(P) != 3) o.brush.pattern = DecodePackedDib(v, P + 4, kMaxPatternSize);
-      WmfStore(p.objects(), o);
-      break;
-    }
-    case 0x00F7:
-    case 0x06FF:
-    case 0x01F9: {  // palette, region and pattern brushes take a slot too
-      Object o;
-      o.kind = function == 0x01F9 ? Object::Kind::Brush : Object::Kind::Other;
-      o.brush.rgb = 0x808080;
-      WmfStore(p.objects(), o);
-      break;
-    }
-    case 0x0324:
-    case 0x0325: p.Polyline(PointsS(v, P + 2, v.U16(P)), function == 0x0324, false); break;
-    case 0x0538: {  // POLYPOLYGON
-      unsigned polys = v.U16(P);
-      size_t at = P + 2 + static_cast<size_t>(polys) * 2;
-      p.BeginShape();
-      for (unsigned i = 0; i < polys; ++i) {
-        unsigned count = v.U16(P + 2 + static_cast<size_t>(i) * 2);
-        auto points = PointsS(v, at, count);
-        if (!points.empty()) {
-          p.MoveTo(points[0].first, points[0].second);
-          for (size_t k = 1; k < points.size(); ++k) p.LineTo(points[k].first, points[k].second);
-          p.Close();
-        }
-        at += static_cast<size_t>(count) * 4;
-      }
-      p.FillStrokeIfOutside();
-      break;
-    }
-    case 0x0418: p.Ellipse(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); break;
-    case 0x041B: p.Rectangle(v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); break;
-    case 0x061C: p.RoundRect(v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 2), v.I16(P)); break;
-    case 0x0817:
-    case 0x0830:
-    case 0x081A:
-      p.ArcShape(v.I16(P + 14), v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 2),
-                 v.I16(P), function == 0x0817 ? 0 : function == 0x0830 ? 1 : 2);
-      break;
-    case 0x0521: {  // TEXTOUT
-      unsigned count = v.U16(P);
-      size_t after = P + 2 + ((static_cast<size_t>(count) + 1) & ~size_t{1});
-      std::string text = Utf8FromLatin1(v, P + 2, count);
-      p.Text(v.I16(after + 2), v.I16(after), text);
-      break;
-    }
-    case 0x0A32: {  // EXTTEXTOUT
-      int y = v.I16(P), x = v.I16(P + 2);
-      unsigned count = v.U16(P + 4), options = v.U16(P + 6);
-      size_t at = P + 8 + ((options & 6) ? 8 : 0);
-      if (s.textAlign & 1) x = static_cast<int>(s.curX), y = static_cast<int>(s.curY);
-      p.Text(x, y, Utf8FromLatin1(v, at, count));
-      break;
-    }
-    case 0x0F43:  // STRETCHDIB
-      p.Dib(v, P + 22, v.size() - (P + 22), P + 22 + 40, v.size(), v.I16(P + 20), v.I16(P + 18), v.I16(P + 16),
-            v.I16(P + 14), v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6));
-      break;
-    case 0x0B41:  // DIBSTRETCHBLT
-      p.Dib(v, P + 20, v.size() - (P + 20), P + 20 + 40, v.size(), v.I16(P + 18), v.I16(P + 16), v.I16(P + 14),
-            v.I16(P + 12), v.I16(P + 10), v.I16(P + 8), v.I16(P + 6), v.I16(P + 4));
-      break;
-    case 0x0940:  // DIBBITBLT
-      p.Dib(v, P + 16, v.size() - (P + 16), P + 16 + 40, v.size(), v.I16(P + 14), v.I16(P + 12), v.I16(P + 10),
-            v.I16(P + 8), v.I16(P + 6), v.I16(P + 4), v.I16(P + 10), v.I16(P + 8));
-      break;
-    default: break;
-  }
+  const WmfEntry* entry = FindRecord(wmf_records::kTable, static_cast<WmfFunction>(function));
+  if (entry) entry->play(p, v, placeable);
 }
 
 }  // namespace
 
 std::optional<EmfHeader> ReadEmfHeader(const std::vector<std::uint8_t>& bytes) {
   View v(bytes, 0, bytes.size());
-  if (v.U32(0) != 1 || v.U32(40) != 0x464D4520) return std::nullopt;
+  if (v.U32(0) != ToValue(EmfRecordType::Header) || v.U32(40) != kEmfSignature) return std::nullopt;
   std::uint32_t size = v.U32(4);
-  if (size < 88 || size > bytes.size()) return std::nullopt;
+  if (size < kEmfSmallestHeader || size > bytes.size()) return std::nullopt;
   EmfHeader h;
   h.boundsLeft = v.I32(8), h.boundsTop = v.I32(12), h.boundsRight = v.I32(16), h.boundsBottom = v.I32(20);
   h.frameLeft = v.I32(24), h.frameTop = v.I32(28), h.frameRight = v.I32(32), h.frameBottom = v.I32(36);
@@ -1178,7 +1305,7 @@ std::optional<EmfHeader> ReadEmfHeader(const std::vector<std::uint8_t>& bytes) {
 
 std::optional<PlaceableBox> ReadPlaceableHeader(const std::vector<std::uint8_t>& bytes) {
   View v(bytes, 0, bytes.size());
-  if (!v.Has(0, 22) || v.U32(0) != 0x9AC6CDD7u) return std::nullopt;
+  if (!v.Has(0, 22) || v.U32(0) != kPlaceableKey) return std::nullopt;
   unsigned checksum = 0;
   for (size_t i = 0; i < 10; ++i) checksum ^= v.U16(i * 2);
   if (checksum != v.U16(20)) return std::nullopt;
@@ -1206,10 +1333,10 @@ std::variant<LoadedMetafile, std::string> CheckEnhanced(LoadedMetafile m) {
   const bool looksLike = StartsLike(bytes, 0, {1, 0, 0, 0}) && StartsLike(bytes, 40, {0x20, 0x45, 0x4D, 0x46});
   if (!looksLike) return std::string("is not an enhanced metafile");
   const char* truncated = "is a truncated enhanced metafile";
-  if (bytes.size() < 88) return std::string(truncated);
+  if (bytes.size() < kEmfSmallestHeader) return std::string(truncated);
   if (!ReadEmfHeader(bytes)) {
     View v(bytes, 0, bytes.size());
-    return std::string(v.U32(4) < 88 ? "is a damaged enhanced metafile" : truncated);
+    return std::string(v.U32(4) < kEmfSmallestHeader ? "is a damaged enhanced metafile" : truncated);
   }
   // The records, up to the end-of-file record, must lie within the file.
   for (size_t offset = 0;;) {
@@ -1218,7 +1345,7 @@ std::variant<LoadedMetafile, std::string> CheckEnhanced(LoadedMetafile m) {
     std::uint32_t type = head.U32(0), size = head.U32(4);
     if (size < 8 || size % 4 != 0) return std::string("is a damaged enhanced metafile");
     if (size > bytes.size() - offset) return std::string(truncated);
-    if (type == 14) return m;
+    if (type == ToValue(EmfRecordType::Eof)) return m;
     offset += size;
   }
 }
@@ -1240,7 +1367,7 @@ std::variant<LoadedMetafile, std::string> CheckPlain(LoadedMetafile m) {
     std::uint64_t size = static_cast<std::uint64_t>(head.U32(0)) * 2;
     if (size < 6) return std::string("is a damaged Windows metafile");
     if (size > bytes.size() - offset) return std::string(truncated);
-    if (head.U16(4) == 0) return m;  // EOF
+    if (head.U16(4) == ToValue(WmfFunction::Eof)) return m;
     offset += static_cast<size_t>(size);
   }
 }
@@ -1271,8 +1398,11 @@ std::variant<LoadedMetafile, std::string> LoadMetafile(const std::string& path, 
   }
   std::vector<std::uint8_t> bytes;
   std::string error;
+  const std::string tooLarge = "is larger than " + std::to_string(kMaxMetafileBytes >> 20) + " MiB";
+  // The file is read in pieces of this size once its stated size is reached.
+  constexpr size_t kReadPiece = 65536;
   if (static_cast<std::uint64_t>(status.st_size) > kMaxMetafileBytes) {
-    error = "is larger than 256 MiB";
+    error = tooLarge;
   } else {
     bytes.resize(static_cast<size_t>(status.st_size));
     size_t done = 0;
@@ -1280,10 +1410,10 @@ std::variant<LoadedMetafile, std::string> LoadMetafile(const std::string& path, 
     while (error.empty()) {
       if (done == bytes.size()) {
         if (bytes.size() > kMaxMetafileBytes) {
-          error = "is larger than 256 MiB";
+          error = tooLarge;
           break;
         }
-        bytes.resize(std::min(kMaxMetafileBytes + 1, bytes.size() + 65536));
+        bytes.resize(std::min(kMaxMetafileBytes + 1, bytes.size() + kReadPiece));
       }
       const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (got < 0 && errno == EINTR) continue;
@@ -1322,7 +1452,7 @@ std::string PlayEnhancedMetafile(cairo_t* cr, const std::vector<std::uint8_t>& b
     View head(bytes, offset, bytes.size());
     std::uint32_t type = head.U32(0), size = head.U32(4);
     if (size < 8 || size % 4 != 0 || size > bytes.size() - offset) break;
-    if (type == 14) break;  // EOF
+    if (type == ToValue(EmfRecordType::Eof)) break;
     PlayEmfRecord(p, type, View(bytes, offset, offset + size));
     offset += size;
   }
@@ -1344,7 +1474,7 @@ std::string PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, doubl
     // The window (the box unless the metafile sets its own) fills the box's size on the page.
     const PlaceableBox& box = *metafile.placeable;
     DcState& s = p.state();
-    s.mapMode = 8;
+    s.mapMode = MapMode::Anisotropic;
     s.windowOrgX = box.left, s.windowOrgY = box.top;
     s.windowExtX = box.right - box.left, s.windowExtY = box.bottom - box.top;
     s.viewportExtX = (box.right - box.left) * dpiX / box.unitsPerInch;
@@ -1355,7 +1485,7 @@ std::string PlayPlainMetafile(cairo_t* cr, const LoadedMetafile& metafile, doubl
     std::uint64_t size = static_cast<std::uint64_t>(head.U32(0)) * 2;
     unsigned function = head.U16(4);
     if (size < 6 || size > bytes.size() - offset) break;
-    if (function == 0) break;  // EOF
+    if (function == ToValue(WmfFunction::Eof)) break;
     PlayWmfRecord(p, function, View(bytes, offset, offset + static_cast<size_t>(size)), metafile.placeable.has_value());
     offset += static_cast<size_t>(size);
   }

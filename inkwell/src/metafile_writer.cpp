@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "metafile_format.h"
+#include "utf8.h"
+
 namespace inkwell {
 namespace {
 
@@ -49,33 +52,13 @@ int Round(double v) {
   return static_cast<int>(std::clamp(r, -1e9, 1e9));
 }
 
-// UTF-8 to code points; a malformed byte stands for itself.
-std::vector<std::uint32_t> CodePoints(std::string_view text) {
-  std::vector<std::uint32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (i + static_cast<size_t>(extra) >= text.size()) extra = 0;  // cut short: the byte stands for itself
-    std::uint32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char d = static_cast<unsigned char>(text[i + k]);
-      if ((d & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if (!ok) {
-      cp = c;
-      extra = 0;
-    }
-    out.push_back(cp);
-    i += 1 + extra;
-  }
-  return out;
-}
+// The writer's reading of UTF-8: a malformed byte stands for itself, and a
+// lead byte 0xF8-0xFF starts four bytes, as it always has in these files.
+std::vector<char32_t> CodePoints(std::string_view text) { return Utf8CodePoints(text, Utf8HighLeads::FourByte); }
 
 std::vector<std::uint16_t> Utf16(std::string_view text) {
   std::vector<std::uint16_t> out;
-  for (std::uint32_t cp : CodePoints(text)) {
+  for (char32_t cp : CodePoints(text)) {
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<std::uint16_t>(0xD800 + (cp >> 10)));
@@ -91,7 +74,7 @@ std::vector<std::uint16_t> Utf16(std::string_view text) {
 // prefixes, else the line's width shared out evenly.
 std::vector<int> Advances(const TextLine& line, std::string_view text, size_t units, double pixelSize) {
   std::vector<int> dx(units, Round(pixelSize * 0.6));
-  std::vector<std::uint32_t> characters = CodePoints(text);
+  std::vector<char32_t> characters = CodePoints(text);
   if (!line.prefixWidths.empty() && line.prefixWidths.size() == characters.size()) {
     size_t unit = 0;
     double before = 0;
@@ -174,7 +157,7 @@ void AppendDib(Bytes& out, const Shape& shape) {
   out.I32(h);
   out.U16(1);
   out.U16(24);
-  out.U32(0);  // BI_RGB
+  out.U32(kBitmapRgb);
   out.U32(static_cast<std::uint32_t>(stride * static_cast<size_t>(h)));
   out.I32(3780);  // 96 dots per inch, in pixels per metre
   out.I32(3780);
@@ -211,7 +194,7 @@ std::vector<std::uint8_t> StippleDib(const Stipple& stipple, unsigned colour, un
   out.I32(h);
   out.U16(1);
   out.U16(1);
-  out.U32(0);  // BI_RGB
+  out.U32(kBitmapRgb);
   out.U32(static_cast<std::uint32_t>(stride * static_cast<size_t>(h)));
   out.I32(3780);
   out.I32(3780);
@@ -237,52 +220,51 @@ bool UsableStipple(const std::shared_ptr<const Stipple>& stipple) {
          stipple->bits.size() == static_cast<size_t>(stipple->width) * static_cast<size_t>(stipple->height);
 }
 
-// The ends and corners of a pen (PS_ENDCAP_*, PS_JOIN_*), the same in both formats.
+// The ends and corners of a pen, the same in both formats.
 std::uint32_t CapAndJoin(const Shape& shape) {
-  std::uint32_t flags = shape.cap == LineCap::Butt ? 0x200 : shape.cap == LineCap::Projecting ? 0x100 : 0;
-  flags |= shape.join == LineJoin::Miter ? 0x2000 : shape.join == LineJoin::Bevel ? 0x1000 : 0;
+  std::uint32_t flags = shape.cap == LineCap::Butt         ? kPenEndCapFlat
+                        : shape.cap == LineCap::Projecting ? kPenEndCapSquare
+                                                           : kPenEndCapRound;
+  flags |= shape.join == LineJoin::Miter ? kPenJoinMiter : shape.join == LineJoin::Bevel ? kPenJoinBevel : kPenJoinRound;
   return flags;
 }
 
+// The most entries a pen's user style may have.
+constexpr size_t kMaxStyleEntries = 16;
+
 // The dash as style entries in canvas pixels: an odd count doubled, as the
-// canvas repeats it; at most 16, all a pen may have.
+// canvas repeats it; at most kMaxStyleEntries.
 std::vector<std::uint32_t> StyleEntries(const std::vector<double>& dash) {
   std::vector<std::uint32_t> entries;
   for (int pass = 0; pass < (dash.size() % 2 ? 2 : 1); ++pass)
     for (double d : dash) entries.push_back(static_cast<std::uint32_t>(std::max(1, Round(d))));
-  if (entries.size() > 16) entries.resize(16);
+  if (entries.size() > kMaxStyleEntries) entries.resize(kMaxStyleEntries);
   return entries;
 }
 
 // The plain format's nearest fixed style (it has no pattern of its own) by
 // the dashes in a period: one long dash, one short (no longer than its
 // gap), a dash and a dot, a dash and two dots.
-unsigned NearestPenStyle(const std::vector<double>& dash) {
-  if (dash.empty()) return 0;  // PS_SOLID
+PenStyle NearestPenStyle(const std::vector<double>& dash) {
+  if (dash.empty()) return PenStyle::Solid;
   std::vector<double> period = dash;
   if (period.size() % 2) period.insert(period.end(), dash.begin(), dash.end());
   const size_t dashes = period.size() / 2;
-  if (dashes == 1) return period[0] <= period[1] ? 2 : 1;  // PS_DOT, PS_DASH
-  return dashes == 2 ? 3 : 4;                              // PS_DASHDOT, PS_DASHDOTDOT
+  if (dashes == 1) return period[0] <= period[1] ? PenStyle::Dot : PenStyle::Dash;
+  return dashes == 2 ? PenStyle::DashDot : PenStyle::DashDotDot;
 }
 
 // ---- Enhanced metafile ----
 
-enum EmrType : std::uint32_t {
-  kEmrHeader = 1, kEmrPolygon = 3, kEmrPolyline = 4, kEmrEof = 14, kEmrSetBkMode = 18, kEmrSetPolyFillMode = 19,
-  kEmrSetTextAlign = 22, kEmrSetTextColor = 24, kEmrSelectObject = 37, kEmrCreatePen = 38,
-  kEmrCreateBrushIndirect = 39, kEmrDeleteObject = 40, kEmrEllipse = 42, kEmrRectangle = 43, kEmrArc = 45,
-  kEmrChord = 46, kEmrPie = 47, kEmrStretchDIBits = 81, kEmrExtCreateFontIndirectW = 82, kEmrExtTextOutW = 84,
-  kEmrCreateDibPatternBrushPt = 94, kEmrExtCreatePen = 95,
-};
-constexpr std::uint32_t kNullBrush = 0x80000005, kNullPen = 0x80000008;
+constexpr std::uint32_t kNullBrush = StockObjectIndex(StockObject::NullBrush);
+constexpr std::uint32_t kNullPen = StockObjectIndex(StockObject::NullPen);
 constexpr std::uint32_t kPenSlot = 1, kBrushSlot = 2, kFontSlot = 3;
 
 class EmfWriter {
  public:
-  void Begin(EmrType type) {
+  void Begin(EmfRecordType type) {
     start_ = out_.size();
-    out_.U32(type);
+    out_.U32(ToValue(type));
     out_.U32(0);
   }
   void End() {
@@ -290,7 +272,7 @@ class EmfWriter {
     out_.PatchU32(start_ + 4, static_cast<std::uint32_t>(out_.size() - start_));
     ++records_;
   }
-  void Simple(EmrType type, std::uint32_t value) {
+  void Simple(EmfRecordType type, std::uint32_t value) {
     Begin(type);
     out_.U32(value);
     End();
@@ -311,7 +293,7 @@ class EmfWriter {
     const std::vector<std::uint32_t> entries = shape.outline ? StyleEntries(shape.dash) : std::vector<std::uint32_t>{};
     const std::vector<std::uint8_t> dib =
         stippled ? StippleDib(*shape.outlineStipple, *shape.outline, background_) : std::vector<std::uint8_t>{};
-    Begin(kEmrExtCreatePen);
+    Begin(EmfRecordType::ExtCreatePen);
     out_.U32(kPenSlot);
     const std::uint32_t patternAt = 52 + static_cast<std::uint32_t>(entries.size()) * 4;
     const std::uint32_t headerSize = stippled ? 48 : 0;
@@ -319,49 +301,49 @@ class EmfWriter {
     out_.U32(headerSize);
     out_.U32(stippled ? patternAt + headerSize : 0);
     out_.U32(stippled ? static_cast<std::uint32_t>(dib.size()) - headerSize : 0);
-    std::uint32_t style = 0x10000 | CapAndJoin(shape);  // PS_GEOMETRIC
-    style |= !shape.outline ? 5 : entries.empty() ? 0 : 7;  // PS_NULL, PS_SOLID, PS_USERSTYLE
+    std::uint32_t style = kPenGeometric | CapAndJoin(shape);
+    style |= ToValue(!shape.outline ? PenStyle::Null : entries.empty() ? PenStyle::Solid : PenStyle::UserStyle);
     out_.U32(style);
     out_.U32(static_cast<std::uint32_t>(std::max(1, Round(shape.width))));
-    out_.U32(!shape.outline ? 1 : stippled ? 6 : 0);  // BS_NULL, BS_DIBPATTERNPT, BS_SOLID
+    out_.U32(ToValue(!shape.outline ? BrushStyle::Null : stippled ? BrushStyle::DibPatternPt : BrushStyle::Solid));
     out_.U32(ColorRef(shape.outline.value_or(0)));
-    out_.U32(0);  // the pattern's colours are its own (DIB_RGB_COLORS)
+    out_.U32(kDibRgbColors);  // the pattern's colours are its own
     out_.U32(static_cast<std::uint32_t>(entries.size()));
     for (std::uint32_t e : entries) out_.U32(e);
     out_.Raw(dib);
     End();
-    Simple(kEmrSelectObject, kPenSlot);
+    Simple(EmfRecordType::SelectObject, kPenSlot);
     if (filled && shape.fill && UsableStipple(shape.fillStipple)) {
       const std::vector<std::uint8_t> pattern = StippleDib(*shape.fillStipple, *shape.fill, background_);
-      Begin(kEmrCreateDibPatternBrushPt);
+      Begin(EmfRecordType::CreateDibPatternBrushPt);
       out_.U32(kBrushSlot);
-      out_.U32(0);  // DIB_RGB_COLORS
+      out_.U32(kDibRgbColors);
       out_.U32(32);
       out_.U32(48);
       out_.U32(32 + 48);
       out_.U32(static_cast<std::uint32_t>(pattern.size()) - 48);
       out_.Raw(pattern);
       End();
-      Simple(kEmrSelectObject, kBrushSlot);
+      Simple(EmfRecordType::SelectObject, kBrushSlot);
     } else if (filled && shape.fill) {
-      Begin(kEmrCreateBrushIndirect);
+      Begin(EmfRecordType::CreateBrushIndirect);
       out_.U32(kBrushSlot);
-      out_.U32(0);  // BS_SOLID
+      out_.U32(ToValue(BrushStyle::Solid));
       out_.U32(ColorRef(*shape.fill));
       out_.U32(0);
       End();
-      Simple(kEmrSelectObject, kBrushSlot);
+      Simple(EmfRecordType::SelectObject, kBrushSlot);
     } else {
-      Simple(kEmrSelectObject, kNullBrush);
+      Simple(EmfRecordType::SelectObject, kNullBrush);
     }
   }
   void ReleaseTools(const Shape& shape, bool filled) {
-    Simple(kEmrSelectObject, kNullPen);
-    Simple(kEmrSelectObject, kNullBrush);
-    Simple(kEmrDeleteObject, kPenSlot);
-    if (filled && shape.fill) Simple(kEmrDeleteObject, kBrushSlot);
+    Simple(EmfRecordType::SelectObject, kNullPen);
+    Simple(EmfRecordType::SelectObject, kNullBrush);
+    Simple(EmfRecordType::DeleteObject, kPenSlot);
+    if (filled && shape.fill) Simple(EmfRecordType::DeleteObject, kBrushSlot);
   }
-  void Poly(EmrType type, const std::vector<PointF>& points) {
+  void Poly(EmfRecordType type, const std::vector<PointF>& points) {
     int l = 0, t = 0, r = 0, b = 0;
     for (size_t i = 0; i < points.size(); ++i) {
       int x = Round(points[i].x), y = Round(points[i].y);
@@ -384,19 +366,19 @@ class EmfWriter {
     switch (shape.kind) {
       case ShapeKind::Polyline:
         SelectTools(shape, false);
-        Poly(kEmrPolyline, shape.points);
+        Poly(EmfRecordType::Polyline, shape.points);
         ReleaseTools(shape, false);
         break;
       case ShapeKind::Polygon:
         SelectTools(shape, true);
-        Poly(kEmrPolygon, shape.points);
+        Poly(EmfRecordType::Polygon, shape.points);
         ReleaseTools(shape, true);
         break;
       case ShapeKind::Rectangle:
       case ShapeKind::Oval: {
         Box box = BoxOf(shape);
         SelectTools(shape, true);
-        Begin(shape.kind == ShapeKind::Oval ? kEmrEllipse : kEmrRectangle);
+        Begin(shape.kind == ShapeKind::Oval ? EmfRecordType::Ellipse : EmfRecordType::Rectangle);
         Bounds(box.left, box.top, box.right, box.bottom);
         End();
         ReleaseTools(shape, true);
@@ -411,10 +393,10 @@ class EmfWriter {
     const auto [box, filled, p0, p1] = ArcOf(shape);
     SelectTools(shape, filled);
     if (std::fabs(shape.extent) >= 360 && filled) {
-      Begin(kEmrEllipse);
+      Begin(EmfRecordType::Ellipse);
       Bounds(box.left, box.top, box.right, box.bottom);
     } else {
-      Begin(shape.arcStyle == ArcStyle::Arc ? kEmrArc : shape.arcStyle == ArcStyle::Chord ? kEmrChord : kEmrPie);
+      Begin(shape.arcStyle == ArcStyle::Arc ? EmfRecordType::Arc : shape.arcStyle == ArcStyle::Chord ? EmfRecordType::Chord : EmfRecordType::Pie);
       Bounds(box.left, box.top, box.right, box.bottom);
       out_.I32(Round(p0.x));
       out_.I32(Round(p0.y));
@@ -425,7 +407,7 @@ class EmfWriter {
     ReleaseTools(shape, filled);
   }
   void Text(const inkwell::Shape& shape) {
-    Begin(kEmrExtCreateFontIndirectW);
+    Begin(EmfRecordType::ExtCreateFontIndirectW);
     out_.U32(kFontSlot);
     out_.I32(-std::max(1, Round(shape.pixelSize)));
     out_.I32(0);
@@ -433,14 +415,14 @@ class EmfWriter {
     out_.I32(Round(shape.angle * 10));
     out_.I32(shape.weight);
     out_.Raw({static_cast<std::uint8_t>(shape.italic), static_cast<std::uint8_t>(shape.underline),
-              static_cast<std::uint8_t>(shape.overstrike), 1 /* DEFAULT_CHARSET */, 0, 0, 4 /* ANTIALIASED */, 0});
+              static_cast<std::uint8_t>(shape.overstrike), kDefaultCharset, 0, 0, kAntialiasedQuality, 0});
     std::vector<std::uint16_t> face = Utf16(shape.family);
-    face.resize(31);
+    face.resize(kFaceNameSize - 1);
     for (std::uint16_t c : face) out_.U16(c);
     out_.U16(0);
     End();
-    Simple(kEmrSelectObject, kFontSlot);
-    Simple(kEmrSetTextColor, ColorRef(*shape.fill));
+    Simple(EmfRecordType::SelectObject, kFontSlot);
+    Simple(EmfRecordType::SetTextColor, ColorRef(*shape.fill));
     for (const TextLine& line : shape.lines) {
       std::vector<std::uint16_t> units = Utf16(line.text);
       if (units.empty()) continue;
@@ -448,9 +430,9 @@ class EmfWriter {
       PointF origin = RotatedOrigin(shape, line);
       int x = Round(origin.x), y = Round(origin.y);
       int width = Round(line.width), height = Round(shape.pixelSize * 1.3);
-      Begin(kEmrExtTextOutW);
+      Begin(EmfRecordType::ExtTextOutW);
       Bounds(x, y, x + width, y + height);
-      out_.U32(1);  // GM_COMPATIBLE
+      out_.U32(kGraphicsModeCompatible);
       out_.F32(1.0f);
       out_.F32(1.0f);
       out_.I32(x);
@@ -467,13 +449,13 @@ class EmfWriter {
       for (int d : dx) out_.I32(d);
       End();
     }
-    Simple(kEmrSelectObject, 0x8000000D);  // SYSTEM_FONT
-    Simple(kEmrDeleteObject, kFontSlot);
+    Simple(EmfRecordType::SelectObject, StockObjectIndex(StockObject::SystemFont));
+    Simple(EmfRecordType::DeleteObject, kFontSlot);
   }
   void Image(const inkwell::Shape& shape) {
     int x = Round(shape.points[0].x), y = Round(shape.points[0].y);
     int w = shape.imageWidth, h = shape.imageHeight;
-    Begin(kEmrStretchDIBits);
+    Begin(EmfRecordType::StretchDiBits);
     Bounds(x, y, x + w - 1, y + h - 1);
     out_.I32(x);
     out_.I32(y);
@@ -486,8 +468,8 @@ class EmfWriter {
     out_.U32(40);
     out_.U32(120);
     out_.U32(static_cast<std::uint32_t>(dib - 40));
-    out_.U32(0);           // DIB_RGB_COLORS
-    out_.U32(0x00CC0020);  // SRCCOPY
+    out_.U32(kDibRgbColors);
+    out_.U32(kSourceCopy);
     out_.I32(w);
     out_.I32(h);
     AppendDib(out_, shape);
@@ -506,24 +488,21 @@ class EmfWriter {
 
 // ---- Plain metafile ----
 
-enum WmfFunction : unsigned {
-  kMetaEof = 0x0000, kMetaSetBkMode = 0x0102, kMetaSetPolyFillMode = 0x0106, kMetaSetTextColor = 0x0209,
-  kMetaSetWindowOrg = 0x020B, kMetaSetWindowExt = 0x020C, kMetaSelectObject = 0x012D, kMetaSetTextAlign = 0x012E,
-  kMetaDeleteObject = 0x01F0, kMetaCreatePenIndirect = 0x02FA, kMetaCreateFontIndirect = 0x02FB,
-  kMetaCreateBrushIndirect = 0x02FC, kMetaPolygon = 0x0324, kMetaPolyline = 0x0325, kMetaEllipse = 0x0418,
-  kMetaRectangle = 0x041B, kMetaArc = 0x0817, kMetaPie = 0x081A, kMetaChord = 0x0830, kMetaExtTextOut = 0x0A32,
-  kMetaStretchDib = 0x0F43, kMetaDibCreatePatternBrush = 0x0142,
-};
+// The most points of a shape or characters of a text line one plain record
+// is given: a record's size is limited.
+constexpr size_t kMaxWmfRecordItems = 8000;
+// The largest bitmap one plain record holds: its size in words must fit 32 bits.
+constexpr size_t kMaxWmfDibBytes = 0x7FFFFFF0;
 
 class WmfWriter {
  public:
   explicit WmfWriter(unsigned background) : background_(background) {
-    for (int i = 0; i < 9; ++i) out_.U16(0);  // header, filled in at the end
+    for (int i = 0; i < kWmfHeaderWords; ++i) out_.U16(0);  // header, filled in at the end
   }
   void Begin(WmfFunction function) {
     start_ = out_.size();
     out_.U32(0);
-    out_.U16(function);
+    out_.U16(ToValue(function));
   }
   void End() {
     out_.PadTo(2);
@@ -545,34 +524,34 @@ class WmfWriter {
   // pen has the nearest fixed dash style and the item's ends and corners; a
   // stippled fill is a pattern brush (a pen takes no pattern here).
   void SelectTools(const Shape& shape, bool filled) {
-    Begin(kMetaCreatePenIndirect);
-    out_.U16(!shape.outline ? 5 : NearestPenStyle(shape.dash) | CapAndJoin(shape));
+    Begin(WmfFunction::CreatePenIndirect);
+    out_.U16(!shape.outline ? ToValue(PenStyle::Null) : ToValue(NearestPenStyle(shape.dash)) | CapAndJoin(shape));
     out_.I16(std::max(1, Round(shape.width)));
     out_.I16(0);
     out_.U32(ColorRef(shape.outline.value_or(0)));
     End();
-    Simple(kMetaSelectObject, {0});
+    Simple(WmfFunction::SelectObject, {0});
     if (filled && shape.fill && UsableStipple(shape.fillStipple)) {
-      Begin(kMetaDibCreatePatternBrush);
-      out_.U16(6);  // BS_DIBPATTERNPT
-      out_.U16(0);  // DIB_RGB_COLORS
+      Begin(WmfFunction::DibCreatePatternBrush);
+      out_.U16(ToValue(BrushStyle::DibPatternPt));
+      out_.U16(kDibRgbColors);
       out_.Raw(StippleDib(*shape.fillStipple, *shape.fill, background_));
       End();
     } else {
-      Begin(kMetaCreateBrushIndirect);
-      out_.U16(filled && shape.fill ? 0 : 1);  // BS_SOLID or BS_NULL
+      Begin(WmfFunction::CreateBrushIndirect);
+      out_.U16(ToValue(filled && shape.fill ? BrushStyle::Solid : BrushStyle::Null));
       out_.U32(ColorRef(shape.fill.value_or(0)));
       out_.U16(0);
       End();
     }
-    Simple(kMetaSelectObject, {1});
+    Simple(WmfFunction::SelectObject, {1});
   }
   void ReleaseTools() {
-    Simple(kMetaDeleteObject, {0});
-    Simple(kMetaDeleteObject, {1});
+    Simple(WmfFunction::DeleteObject, {0});
+    Simple(WmfFunction::DeleteObject, {1});
   }
   void Poly(WmfFunction function, const std::vector<PointF>& points) {
-    size_t count = std::min<size_t>(points.size(), 8000);  // a record's size is limited
+    size_t count = std::min(points.size(), kMaxWmfRecordItems);
     Begin(function);
     out_.U16(static_cast<unsigned>(count));
     for (size_t i = 0; i < count; ++i) {
@@ -586,19 +565,19 @@ class WmfWriter {
     switch (shape.kind) {
       case ShapeKind::Polyline:
         SelectTools(shape, false);
-        Poly(kMetaPolyline, shape.points);
+        Poly(WmfFunction::Polyline, shape.points);
         ReleaseTools();
         break;
       case ShapeKind::Polygon:
         SelectTools(shape, true);
-        Poly(kMetaPolygon, shape.points);
+        Poly(WmfFunction::Polygon, shape.points);
         ReleaseTools();
         break;
       case ShapeKind::Rectangle:
       case ShapeKind::Oval: {
         Box box = BoxOf(shape);
         SelectTools(shape, true);
-        Simple(shape.kind == ShapeKind::Oval ? kMetaEllipse : kMetaRectangle,
+        Simple(shape.kind == ShapeKind::Oval ? WmfFunction::Ellipse : WmfFunction::Rectangle,
                {box.bottom, box.right, box.top, box.left});
         ReleaseTools();
         break;
@@ -607,11 +586,11 @@ class WmfWriter {
         const auto [box, filled, p0, p1] = ArcOf(shape);
         SelectTools(shape, filled);
         if (std::fabs(shape.extent) >= 360 && filled) {
-          Simple(kMetaEllipse, {box.bottom, box.right, box.top, box.left});
+          Simple(WmfFunction::Ellipse, {box.bottom, box.right, box.top, box.left});
         } else {
-          WmfFunction f = shape.arcStyle == ArcStyle::Arc ? kMetaArc
-                          : shape.arcStyle == ArcStyle::Chord ? kMetaChord
-                                                                : kMetaPie;
+          WmfFunction f = shape.arcStyle == ArcStyle::Arc ? WmfFunction::Arc
+                          : shape.arcStyle == ArcStyle::Chord ? WmfFunction::Chord
+                                                                : WmfFunction::Pie;
           Simple(f, {Round(p1.y), Round(p1.x), Round(p0.y), Round(p0.x), box.bottom, box.right, box.top, box.left});
         }
         ReleaseTools();
@@ -622,31 +601,31 @@ class WmfWriter {
     }
   }
   void Text(const inkwell::Shape& shape) {
-    Begin(kMetaCreateFontIndirect);
+    Begin(WmfFunction::CreateFontIndirect);
     out_.I16(-std::max(1, Round(shape.pixelSize)));
     out_.I16(0);
     out_.I16(Round(shape.angle * 10));
     out_.I16(Round(shape.angle * 10));
     out_.I16(shape.weight);
     out_.Raw({static_cast<std::uint8_t>(shape.italic), static_cast<std::uint8_t>(shape.underline),
-              static_cast<std::uint8_t>(shape.overstrike), 0 /* ANSI_CHARSET */, 0, 0, 4, 0});
-    std::vector<std::uint8_t> face(32, 0);
+              static_cast<std::uint8_t>(shape.overstrike), kAnsiCharset, 0, 0, kAntialiasedQuality, 0});
+    std::vector<std::uint8_t> face(kFaceNameSize, 0);
     size_t i = 0;
-    for (std::uint32_t cp : CodePoints(shape.family)) {
-      if (i >= 31) break;
+    for (char32_t cp : CodePoints(shape.family)) {
+      if (i >= kFaceNameSize - 1) break;
       face[i++] = static_cast<std::uint8_t>(cp < 256 ? cp : '?');
     }
     out_.Raw(face);
     End();
-    Simple(kMetaSelectObject, {0});
-    Colour(kMetaSetTextColor, *shape.fill);
+    Simple(WmfFunction::SelectObject, {0});
+    Colour(WmfFunction::SetTextColor, *shape.fill);
     for (const TextLine& line : shape.lines) {
       std::vector<std::uint8_t> bytes;
-      for (std::uint32_t cp : CodePoints(line.text)) bytes.push_back(static_cast<std::uint8_t>(cp < 256 ? cp : '?'));
+      for (char32_t cp : CodePoints(line.text)) bytes.push_back(static_cast<std::uint8_t>(cp < 256 ? cp : '?'));
       if (bytes.empty()) continue;
-      bytes.resize(std::min<size_t>(bytes.size(), 8000));
+      bytes.resize(std::min(bytes.size(), kMaxWmfRecordItems));
       PointF origin = RotatedOrigin(shape, line);
-      Begin(kMetaExtTextOut);
+      Begin(WmfFunction::ExtTextOut);
       out_.I16(Round(origin.y));
       out_.I16(Round(origin.x));
       out_.U16(static_cast<unsigned>(bytes.size()));
@@ -656,13 +635,13 @@ class WmfWriter {
       out_.PadTo(2);
       End();
     }
-    Simple(kMetaDeleteObject, {0});
+    Simple(WmfFunction::DeleteObject, {0});
   }
   void Image(const inkwell::Shape& shape) {
-    // A record holds at most 2^32 words; pictures that large are left out.
-    if (DibSize(shape) > 0x7FFFFFF0u) return;
-    Begin(kMetaStretchDib);
-    out_.U32(0x00CC0020);
+    // Pictures too large for a record are left out.
+    if (DibSize(shape) > kMaxWmfDibBytes) return;
+    Begin(WmfFunction::StretchDib);
+    out_.U32(kSourceCopy);
     out_.U16(0);
     out_.I16(shape.imageHeight);
     out_.I16(shape.imageWidth);
@@ -676,11 +655,11 @@ class WmfWriter {
     End();
   }
   std::vector<std::uint8_t> Finish() {
-    Begin(kMetaEof);
+    Begin(WmfFunction::Eof);
     End();
-    out_.PatchU16(0, 1);  // memory metafile, as files carry it
-    out_.PatchU16(2, 9);
-    out_.PatchU16(4, 0x0300);
+    out_.PatchU16(0, kWmfMemoryMetafile);
+    out_.PatchU16(2, kWmfHeaderWords);
+    out_.PatchU16(4, kWmfVersion3);
     out_.PatchU32(6, static_cast<std::uint32_t>(out_.size() / 2));
     out_.PatchU16(10, 2);  // objects: one pen and one brush (or a font) at a time
     out_.PatchU32(12, maxRecord_);
@@ -725,11 +704,11 @@ std::vector<std::uint8_t> WriteEnhancedMetafile(const Scene& scene, MetafileFram
 
   // The reference device: a 1024 × 768 display at the given resolution.
   constexpr int kDeviceX = 1024, kDeviceY = 768;
-  w.Begin(kEmrHeader);
+  w.Begin(EmfRecordType::Header);
   w.Bounds(0, 0, std::max(0, scene.width - 1), std::max(0, scene.height - 1));
   w.Bounds(0, 0, frame.width, frame.height);
-  out.U32(0x464D4520);  // " EMF"
-  out.U32(0x00010000);
+  out.U32(kEmfSignature);
+  out.U32(kEmfVersion);
   out.U32(0);  // bytes, patched below
   out.U32(0);  // records, patched below
   out.U16(4);  // handles: index 0 and our three slots
@@ -749,12 +728,12 @@ std::vector<std::uint8_t> WriteEnhancedMetafile(const Scene& scene, MetafileFram
   for (std::uint16_t c : description) out.U16(c);
   w.End();
 
-  w.Simple(kEmrSetBkMode, 1);         // TRANSPARENT
-  w.Simple(kEmrSetPolyFillMode, 1);   // ALTERNATE, as the canvas fills polygons
-  w.Simple(kEmrSetTextAlign, 0);      // TA_TOP | TA_LEFT
+  w.Simple(EmfRecordType::SetBkMode, ToValue(BackgroundMode::Transparent));
+  w.Simple(EmfRecordType::SetPolyFillMode, ToValue(PolyFillMode::Alternate));  // as the canvas fills polygons
+  w.Simple(EmfRecordType::SetTextAlign, 0);                                    // TA_TOP | TA_LEFT
   for (const Shape& shape : scene.shapes) w.Shape(shape);
 
-  w.Begin(kEmrEof);
+  w.Begin(EmfRecordType::Eof);
   out.U32(0);
   out.U32(16);
   out.U32(20);
@@ -766,25 +745,26 @@ std::vector<std::uint8_t> WriteEnhancedMetafile(const Scene& scene, MetafileFram
 
 std::vector<std::uint8_t> WritePlainMetafile(const Scene& scene) {
   WmfWriter w(scene.background);
-  w.Simple(kMetaSetWindowOrg, {0, 0});
-  w.Simple(kMetaSetWindowExt, {std::max(1, scene.height), std::max(1, scene.width)});
-  w.Simple(kMetaSetBkMode, {1});
-  w.Simple(kMetaSetPolyFillMode, {1});
-  w.Simple(kMetaSetTextAlign, {0});
+  w.Simple(WmfFunction::SetWindowOrg, {0, 0});
+  w.Simple(WmfFunction::SetWindowExt, {std::max(1, scene.height), std::max(1, scene.width)});
+  w.Simple(WmfFunction::SetBkMode, {ToValue(BackgroundMode::Transparent)});
+  w.Simple(WmfFunction::SetPolyFillMode, {ToValue(PolyFillMode::Alternate)});
+  w.Simple(WmfFunction::SetTextAlign, {0});  // TA_TOP | TA_LEFT
   for (const Shape& shape : scene.shapes) w.Shape(shape);
   return w.Finish();
 }
 
 std::array<std::uint8_t, 22> PlaceableHeader(MetafileFrame frame) {
+  constexpr long long kUnitsPerInch = 1440;  // twips, as word processors place pictures
   std::array<std::uint16_t, 11> words{};
-  words[0] = 0xCDD7;
-  words[1] = 0x9AC6;
+  words[0] = kPlaceableKey & 0xFFFF;
+  words[1] = kPlaceableKey >> 16;
   words[2] = 0;  // handle
   words[3] = 0;  // left
   words[4] = 0;  // top
-  words[5] = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(frame.width * 1440LL / 2540, -32768LL, 32767LL)));
-  words[6] = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(frame.height * 1440LL / 2540, -32768LL, 32767LL)));
-  words[7] = 1440;
+  words[5] = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(frame.width * kUnitsPerInch / 2540, -32768LL, 32767LL)));
+  words[6] = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(frame.height * kUnitsPerInch / 2540, -32768LL, 32767LL)));
+  words[7] = kUnitsPerInch;
   words[8] = 0;
   words[9] = 0;
   std::uint16_t checksum = 0;

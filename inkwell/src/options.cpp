@@ -105,9 +105,8 @@ double ReadNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) return 0.0;
   }
   double value = 0.0;
-  auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value,
-                                      std::chars_format::general);
-  (void)end;
+  const std::errc error =
+      std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general).ec;
   if (error == std::errc::result_out_of_range) return 0.0;
   if (error != std::errc()) return 0.0;
   return value;
@@ -120,29 +119,23 @@ std::vector<std::string> SplitList(std::string_view text, std::string_view separ
   while (i < text.size() && is_separator(text[i])) ++i;
   std::string current;
   bool quoted = false;
-  bool started = false;
   while (i < text.size()) {
     char c = text[i];
     if (c == '"') {
       quoted = !quoted;
-      started = true;
       ++i;
     } else if (c == '\\') {
       if (i + 1 < text.size()) current += text[i + 1];
-      started = true;
       i += 2;
     } else if (!quoted && is_separator(c)) {
       if (!current.empty()) elements.push_back(current);
       current.clear();
-      started = false;
       while (i < text.size() && is_separator(text[i])) ++i;
     } else {
       current += c;
-      started = true;
       ++i;
     }
   }
-  (void)started;
   if (!current.empty()) elements.push_back(current);
   return elements;
 }

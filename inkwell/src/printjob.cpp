@@ -7,29 +7,21 @@
 #include <limits>
 #include <utility>
 
+#include "utf8.h"
+
 namespace inkwell {
 namespace {
 
-size_t Utf8Length(std::string_view text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
+// The longest font description read, in bytes: it is cut where a font
+// description ends anyway.
+constexpr size_t kMaxFontDescription = 255;
+// The longest footer printed, in characters.
+constexpr size_t kMaxFooterCharacters = 253;
+// The most blanks a page format's "%N" stands for; a larger N stands for none.
+constexpr int kMaxFormatBlanks = 254;
 
-// The first `count` characters of a UTF-8 text.
-std::string_view Utf8Prefix(std::string_view text, size_t count) {
-  size_t i = 0;
-  for (size_t seen = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == count) break;
-      ++seen;
-    }
-  }
-  return text.substr(0, i);
-}
-
-void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned /*backgroundColour*/,
-                 const Rect& rect, std::string_view text, int /*style*/) {
+void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                 std::string_view text) {
   std::string shown = TextToDisplay(dc, font, rect, text);
   dc.DrawText(font, rect, rect.left, rect.top, shown, textColour);
 }
@@ -37,8 +29,7 @@ void DrawTheText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, u
 }  // namespace
 
 FontSpec MakeFontFromSpec(std::string_view description, int dpi) {
-  // Over-long descriptions are cut where a font description ends anyway.
-  std::string copy(description.substr(0, 255));
+  std::string copy(description.substr(0, kMaxFontDescription));
   for (char& c : copy) {
     if (c == '{' || c == '}') c = '"';
   }
@@ -168,11 +159,11 @@ void PrintJob::BeginPage() {
   Size size = GetTextDimensions(device_, *pageFont_, pageText);
   line_.bottom = line_.top + size.cy;
   if (header_) {
-    DrawLeftText(device_, *pageFont_, textColour_, backgroundColour_, line_, ExpandPageFormat(*header_), 0);
+    DrawLeftText(device_, *pageFont_, textColour_, line_, ExpandPageFormat(*header_));
   } else {
-    DrawLeftText(device_, *pageFont_, textColour_, backgroundColour_, line_, dateText_, 0);
-    DrawCenteredText(device_, *pageFont_, textColour_, backgroundColour_, line_, title_ ? *title_ : "", 0);
-    DrawRightText(device_, *pageFont_, textColour_, backgroundColour_, line_, pageText, 0);
+    DrawLeftText(device_, *pageFont_, textColour_, line_, dateText_);
+    DrawCenteredText(device_, *pageFont_, textColour_, line_, title_ ? *title_ : "");
+    DrawRightText(device_, *pageFont_, textColour_, line_, pageText);
   }
   line_.top = line_.bottom + 20;
   device_.DrawLine(line_.left, line_.top, line_.right, line_.top, textColour_);
@@ -184,7 +175,7 @@ void PrintJob::EndPage(bool withFooter) {
     std::string footerText;
     if (footer_) {
       footerText = ExpandPageFormat(*footer_);
-      footerText = std::string(Utf8Prefix(footerText, 253));
+      footerText = std::string(Utf8Prefix(footerText, kMaxFooterCharacters));
       ++pageNumber_;
     } else {
       ++pageNumber_;
@@ -193,7 +184,7 @@ void PrintJob::EndPage(bool withFooter) {
     Size size = GetTextDimensions(device_, *pageFont_, footerText);
     line_.top += size.cy;
     line_.bottom = line_.top + size.cy;
-    DrawRightText(device_, *pageFont_, textColour_, backgroundColour_, line_, footerText, 0);
+    DrawRightText(device_, *pageFont_, textColour_, line_, footerText);
   }
   device_.EndPage();
 }
@@ -208,7 +199,7 @@ void PrintJob::PrintLine(std::string_view text) {
     BeginPage();
     line_.bottom = line_.top + size.cy;
   }
-  DrawLeftText(device_, *bodyFont_, textColour_, backgroundColour_, line_, text, 0);
+  DrawLeftText(device_, *bodyFont_, textColour_, line_, text);
   line_.top = line_.bottom;
 }
 
@@ -231,7 +222,7 @@ std::string PrintJob::ExpandPageFormat(std::string_view format) const {
         element = element.substr(1);
       } else if (std::isdigit(static_cast<unsigned char>(kind))) {
         int count = ReadInteger(std::string_view(element).substr(1));
-        if (count < 0 || count > 254) count = 0;
+        if (count < 0 || count > kMaxFormatBlanks) count = 0;
         element = std::string(static_cast<size_t>(count), ' ');
       }
     }
@@ -286,22 +277,22 @@ std::string TextToDisplay(PrintDevice& dc, const DeviceFont& font, const Rect& r
   return std::string(text);
 }
 
-void DrawLeftText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                  const Rect& rect, std::string_view text, int style) {
+void DrawLeftText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                  std::string_view text) {
   Size size = dc.MeasureText(font, text);
-  DrawTheText(dc, font, textColour, backgroundColour, LeftRect(rect, size), text, style);
+  DrawTheText(dc, font, textColour, LeftRect(rect, size), text);
 }
 
-void DrawCenteredText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                      const Rect& rect, std::string_view text, int style) {
+void DrawCenteredText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                      std::string_view text) {
   Size size = dc.MeasureText(font, text);
-  DrawTheText(dc, font, textColour, backgroundColour, CenteredRect(rect, size), text, style);
+  DrawTheText(dc, font, textColour, CenteredRect(rect, size), text);
 }
 
-void DrawRightText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                   const Rect& rect, std::string_view text, int style) {
+void DrawRightText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                   std::string_view text) {
   Size size = dc.MeasureText(font, text);
-  DrawTheText(dc, font, textColour, backgroundColour, RightRect(rect, size), text, style);
+  DrawTheText(dc, font, textColour, RightRect(rect, size), text);
 }
 
 }  // namespace inkwell

@@ -60,18 +60,17 @@ class PrintJob {
   Rect line_;
   int topMargin_, bottomMargin_, leftMargin_, rightMargin_;
   unsigned textColour_ = 0x000000;
-  unsigned backgroundColour_ = 0xFFFFFF;
   int tabWidth_;
 };
 
 // Text placement. All of them draw on a transparent background.
 Size GetTextDimensions(PrintDevice& dc, const DeviceFont& font, std::string_view text);
-void DrawLeftText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                  const Rect& rect, std::string_view text, int style);
-void DrawCenteredText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                      const Rect& rect, std::string_view text, int style);
-void DrawRightText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, unsigned backgroundColour,
-                   const Rect& rect, std::string_view text, int style);
+void DrawLeftText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                  std::string_view text);
+void DrawCenteredText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                      std::string_view text);
+void DrawRightText(PrintDevice& dc, const DeviceFont& font, unsigned textColour, const Rect& rect,
+                   std::string_view text);
 Rect LeftRect(const Rect& r, Size size);
 Rect RightRect(const Rect& r, Size size);
 Rect CenteredRect(const Rect& r, Size size);

@@ -1,6 +1,8 @@
 // Line breaking and body printing for the text command.
 #include "textprint.h"
 
+#include "utf8.h"
+
 namespace inkwell {
 namespace {
 
@@ -9,73 +11,6 @@ struct Unit {
   size_t sourceBegin;
   size_t outputBegin;
 };
-
-// Decodes one character at `i`. Malformed bytes stand for the Latin-1
-// character of the same value, so nothing is dropped.
-char32_t DecodeUtf8(std::string_view text, size_t i, size_t& length) {
-  unsigned char lead = static_cast<unsigned char>(text[i]);
-  size_t need = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-  if (need == 1) {
-    length = 1;
-    return lead;
-  }
-  if (need == 0 || i + need > text.size()) {
-    length = 1;
-    return lead;
-  }
-  char32_t code = lead & (0x7F >> need);
-  for (size_t k = 1; k < need; ++k) {
-    unsigned char next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) {
-      length = 1;
-      return lead;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  length = need;
-  return code;
-}
-
-// One character of the text. Tcl hands characters beyond U+FFFF over as
-// UTF-8 encoded surrogate pairs: a pair becomes its character, a lone
-// surrogate the replacement character.
-char32_t DecodeCharacter(std::string_view text, size_t i, size_t& length) {
-  char32_t code = DecodeUtf8(text, i, length);
-  if (code < 0xD800 || code > 0xDFFF) return code;
-  if (code <= 0xDBFF && i + length < text.size()) {
-    size_t lowLength = 0;
-    char32_t low = DecodeUtf8(text, i + length, lowLength);
-    if (low >= 0xDC00 && low <= 0xDFFF) {
-      length += lowLength;
-      return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-    }
-  }
-  return 0xFFFD;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-size_t CharacterCount(std::string_view text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
 
 }  // namespace
 
@@ -96,8 +31,7 @@ NextLine NextPrintLine(std::string_view text, size_t position, int tabWidth, int
         newline = true;
         break;
       }
-      size_t length = 0;
-      char32_t code = DecodeCharacter(text, i, length);
+      const auto [code, length] = DecodeTclUtf8(text, i);
       units.push_back({i, line.size()});
       if (code == U'\t' && tabWidth > 0) {
         size_t t = static_cast<size_t>(tabWidth);
@@ -118,7 +52,7 @@ NextLine NextPrintLine(std::string_view text, size_t position, int tabWidth, int
     auto unitWidth = [&](size_t k) {  // width of the first k units
       if (k == 0) return 0;
       size_t end = k < units.size() ? units[k].outputBegin : line.size();
-      size_t chars = CharacterCount(std::string_view(line).substr(0, end));
+      size_t chars = Utf8Length(std::string_view(line).substr(0, end));
       return chars == 0 ? 0 : prefix[std::min(chars, prefix.size()) - 1];
     };
     auto exactWidth = [&](size_t k) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <variant>
 
+#include "metafile_format.h"
 #include "metafile_player.h"
 #include "metafile_writer.h"
 #include "scene_cairo.h"
@@ -108,23 +109,23 @@ TEST(InkwellMetafile, EnhancedHeaderAndRecords) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(U16(b, offset + 2 * i), expected[i]) << i;
 
   ASSERT_GE(records.size(), 3u);
-  EXPECT_EQ(records.back().type, 14u);  // EOF
+  EXPECT_EQ(records.back().type, ToValue(EmfRecordType::Eof));
   EXPECT_EQ(records.back().offset + records.back().size, b.size());
   std::map<std::uint32_t, int> counts;
   for (const EmfRecord& r : records) {
     EXPECT_EQ(r.size % 4, 0u);
     ++counts[r.type];
   }
-  EXPECT_EQ(counts[43], 1);  // RECTANGLE
-  EXPECT_EQ(counts[39], 1);  // CREATEBRUSHINDIRECT
+  EXPECT_EQ(counts[ToValue(EmfRecordType::Rectangle)], 1);
+  EXPECT_EQ(counts[ToValue(EmfRecordType::CreateBrushIndirect)], 1);
   for (const EmfRecord& r : records) {
-    if (r.type == 43) {
+    if (r.type == ToValue(EmfRecordType::Rectangle)) {
       EXPECT_EQ(I32(b, r.offset + 8), 20);
       EXPECT_EQ(I32(b, r.offset + 12), 10);
       EXPECT_EQ(I32(b, r.offset + 16), 80);
       EXPECT_EQ(I32(b, r.offset + 20), 50);
     }
-    if (r.type == 39) {
+    if (r.type == ToValue(EmfRecordType::CreateBrushIndirect)) {
       EXPECT_EQ(U32(b, r.offset + 16), 0x000000FFu);  // red as 0x00BBGGRR
     }
   }
@@ -146,14 +147,14 @@ TEST(InkwellMetafile, PlainHeaderAndRecords) {
     unsigned function = U16(b, at + 4);
     ASSERT_GE(words, 3u);
     largest = std::max(largest, words);
-    if (function == 0x041B) {  // RECTANGLE: bottom, right, top, left
+    if (function == ToValue(WmfFunction::Rectangle)) {  // bottom, right, top, left
       sawRectangle = true;
       EXPECT_EQ(I16(b, at + 6), 50);
       EXPECT_EQ(I16(b, at + 8), 80);
       EXPECT_EQ(I16(b, at + 10), 10);
       EXPECT_EQ(I16(b, at + 12), 20);
     }
-    if (function == 0x020C) {  // SETWINDOWEXT: y, x
+    if (function == ToValue(WmfFunction::SetWindowExt)) {  // y, x
       sawExtent = true;
       EXPECT_EQ(I16(b, at + 6), 100);
       EXPECT_EQ(I16(b, at + 8), 200);
@@ -364,11 +365,13 @@ TEST(InkwellMetafile, FilesAreReportedAsWhatTheyAre) {
 // ---- Saved states: a bounded stack ----
 
 TEST(InkwellMetafile, SavedStatesNestAThousandDeepAndNoMore) {
-  const std::vector<std::uint8_t> saveDc = Bytes({33, 8});
-  const std::vector<std::uint8_t> restoreDc = Bytes({34, 12, static_cast<std::uint32_t>(-1)});
+  const std::vector<std::uint8_t> saveDc = Bytes({ToValue(EmfRecordType::SaveDc), 8});
+  const std::vector<std::uint8_t> restoreDc = Bytes({ToValue(EmfRecordType::RestoreDc), 12, static_cast<std::uint32_t>(-1)});
   // A red rectangle drawn at the deepest level: RECTANGLE after a red brush.
-  std::vector<std::uint8_t> rectangle = Bytes({39, 24, 1, 0, 0x0000FF, 0});
-  for (std::uint8_t b : Bytes({37, 12, 1, 43, 24, 10, 10, 90, 90})) rectangle.push_back(b);
+  std::vector<std::uint8_t> rectangle = Bytes({ToValue(EmfRecordType::CreateBrushIndirect), 24, 1, 0, 0x0000FF, 0});
+  for (std::uint8_t b : Bytes({ToValue(EmfRecordType::SelectObject), 12, 1, ToValue(EmfRecordType::Rectangle), 24, 10,
+                               10, 90, 90}))
+    rectangle.push_back(b);
   for (size_t depth : {size_t{1000}, size_t{1001}}) {
     std::vector<std::uint8_t> records;
     for (size_t i = 0; i < depth; ++i) records.insert(records.end(), saveDc.begin(), saveDc.end());
@@ -399,6 +402,69 @@ TEST(InkwellMetafile, SavedStatesNestAThousandDeepAndNoMore) {
   Canvas c(200, 100);
   EXPECT_EQ(PlayPlainMetafile(c.cr, m, 96, 96), "saves more than 1000 drawing states at once");
   EXPECT_EQ(c.Pixel(50, 30), 0xFFFFFFu);
+}
+
+// ---- Records found by their exact type ----
+
+// A red brush, then a rectangle record under `type`: known types draw, any
+// other is skipped, and the records after it still play.
+TEST(InkwellMetafile, RecordsPlayByTheirExactType) {
+  struct Case {
+    const char* name;
+    std::uint32_t type;
+    bool drawn;
+  };
+  const std::uint32_t rectangle = ToValue(EmfRecordType::Rectangle);
+  const Case cases[] = {
+      {"Rectangle", rectangle, true},
+      {"NoSuchType", 13, false},
+      {"RectanglePlus256", rectangle + 256, false},
+      {"RectangleWithTheHighBit", rectangle | 0x80000000u, false},
+      {"TypeZero", 0, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> records =
+        Bytes({ToValue(EmfRecordType::CreateBrushIndirect), 24, 1, 0, 0x0000FF, 0, ToValue(EmfRecordType::SelectObject),
+               12, 1, c.type, 24, 10, 10, 40, 40,
+               // Then a green brush and a rectangle below it, drawn whatever came before.
+               ToValue(EmfRecordType::CreateBrushIndirect), 24, 2, 0, 0x00FF00, 0, ToValue(EmfRecordType::SelectObject),
+               12, 2, rectangle, 24, 10, 60, 40, 90});
+    Canvas canvas(100, 100);
+    EXPECT_EQ(PlayEnhancedMetafile(canvas.cr, EmfWith(records), 0, 0, 100, 100), "") << c.name;
+    EXPECT_EQ(canvas.Pixel(25, 25), c.drawn ? 0xFF0000u : 0xFFFFFFu) << c.name;
+    EXPECT_EQ(canvas.Pixel(25, 75), 0x00FF00u) << c.name;
+  }
+
+  // The plain format: function words whose low byte is RECTANGLE's (0x1B)
+  // are other records, or none.
+  struct PlainCase {
+    const char* name;
+    unsigned function;
+    bool drawn;
+  };
+  const unsigned plainRectangle = ToValue(WmfFunction::Rectangle);
+  const PlainCase plainCases[] = {
+      {"Rectangle", plainRectangle, true},
+      {"OtherParameterCount", 0x051B, false},
+      {"NoParameterCount", 0x001B, false},
+  };
+  for (const PlainCase& c : plainCases) {
+    std::vector<std::uint8_t> wmf = WritePlainMetafile(OneRectangle());
+    // A blue brush in the slot the writer's records leave free, a rectangle
+    // record under the case's function: bottom, right, top, left.
+    const std::vector<std::uint8_t> extra = {
+        7, 0, 0, 0, 0xFC, 0x02, 0, 0, 0, 0, 0xFF, 0, 0, 0,  // CREATEBRUSHINDIRECT: solid, blue
+        4, 0, 0, 0, 0x2D, 0x01, 0, 0,                       // SELECTOBJECT 0
+        7, 0, 0, 0, static_cast<std::uint8_t>(c.function & 0xFF), static_cast<std::uint8_t>(c.function >> 8),
+        90, 0, 90, 0, 60, 0, 60, 0};
+    wmf.insert(wmf.end() - 6, extra.begin(), extra.end());
+    LoadedMetafile m;
+    m.bytes = wmf;
+    Canvas canvas(200, 100);
+    EXPECT_EQ(PlayPlainMetafile(canvas.cr, m, 96, 96), "") << c.name;
+    EXPECT_EQ(canvas.Pixel(75, 75), c.drawn ? 0x0000FFu : 0xFFFFFFu) << c.name;
+    EXPECT_EQ(canvas.Pixel(50, 30), 0xFF0000u) << c.name;  // the writer's own rectangle
+  }
 }
 
 // ---- Outlines and stipples as the canvas draws them ----
@@ -608,9 +674,10 @@ TEST(InkwellMetafile, PenAndBrushRecords) {
   std::vector<std::uint8_t> b = WriteEnhancedMetafile(scene, FrameForPixels(100, 100, 96, 96), "", 96, 96);
   std::vector<EmfRecord> pens, brushes;
   for (const EmfRecord& r : EmfRecords(b)) {
-    if (r.type == 95) pens.push_back(r);
-    if (r.type == 94) brushes.push_back(r);
-    EXPECT_NE(r.type, 38u);  // no cosmetic pens: ends and corners need geometric ones
+    if (r.type == ToValue(EmfRecordType::ExtCreatePen)) pens.push_back(r);
+    if (r.type == ToValue(EmfRecordType::CreateDibPatternBrushPt)) brushes.push_back(r);
+    // No cosmetic pens: ends and corners need geometric ones.
+    EXPECT_NE(r.type, ToValue(EmfRecordType::CreatePen));
   }
   ASSERT_EQ(pens.size(), 2u);
   ASSERT_EQ(brushes.size(), 1u);
@@ -657,7 +724,7 @@ TEST(InkwellMetafile, PenAndBrushRecords) {
     std::vector<std::uint8_t> w = WritePlainMetafile(one);
     bool found = false;
     for (size_t p = 18; p + 6 <= w.size(); p += U32(w, p) * 2) {
-      if (U16(w, p + 4) == 0x02FA) {
+      if (U16(w, p + 4) == ToValue(WmfFunction::CreatePenIndirect)) {
         EXPECT_EQ(U16(w, p + 6), c.style) << c.dash.size();
         found = true;
       }
@@ -668,7 +735,7 @@ TEST(InkwellMetafile, PenAndBrushRecords) {
   std::vector<std::uint8_t> w = WritePlainMetafile(scene);
   std::vector<unsigned> penStyles;
   for (size_t p = 18; p + 6 <= w.size() && U32(w, p) >= 3; p += U32(w, p) * 2)
-    if (U16(w, p + 4) == 0x02FA) penStyles.push_back(U16(w, p + 6));
+    if (U16(w, p + 4) == ToValue(WmfFunction::CreatePenIndirect)) penStyles.push_back(U16(w, p + 6));
   // 6 4 2 repeats as three dashes a period: PS_JOIN_BEVEL | PS_ENDCAP_FLAT |
   // PS_DASHDOTDOT; then PS_JOIN_MITER | PS_ENDCAP_SQUARE | PS_SOLID.
   EXPECT_EQ(penStyles, (std::vector<unsigned>{0x1000 | 0x200 | 4, 0x2000 | 0x100}));
