@@ -3,7 +3,7 @@
 
 #include "analysis/truth_table.h"
 #include "analysis/truth_table_dialog.h"
-#include "relations/variables_dialogs.h"
+#include "selection/variables_dialogs.h"
 
 namespace setcalc {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "relations/combinations.h"
-#include "relations/variables_dialogs.h"
+#include "selection/variables_dialogs.h"
 
 namespace setcalc {
 

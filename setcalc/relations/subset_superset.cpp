@@ -11,7 +11,7 @@
 #include "core/format.h"
 #include "relations/combinations.h"
 #include "relations/sub_super_solution_dialog.h"
-#include "relations/variables_dialogs.h"
+#include "selection/variables_dialogs.h"
 
 namespace setcalc {
 

@@ -31,7 +31,7 @@
 #include "core/line_reader.h"
 #include "relations/sub_super_solution_dialog.h"
 #include "relations/subset_superset.h"
-#include "relations/variables_dialogs.h"
+#include "selection/variables_dialogs.h"
 #include "ui/qt/qt_toolkit.h"
 
 namespace setcalc {
