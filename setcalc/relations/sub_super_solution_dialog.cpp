@@ -5,17 +5,11 @@
 #include <optional>
 
 #include "analysis/solution_terms.h"
-#include "analysis/truth_table_dialog.h"
 #include "core/format.h"
+#include "ui/grid_text.h"
 #include "ui/toolkit.h"
 
 namespace setcalc {
-
-int byteCellCompare(const std::string& a, const std::string& b) {
-    // std::string compares bytes as unsigned char, as the multibyte comparison does.
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
 
 SubSuperSolutionDialog::SubSuperSolutionDialog(const std::vector<SubSuperRow>& rows, std::string outcome,
                                                std::ostream& out, std::ostream& diagnostics)
@@ -49,7 +43,7 @@ void SubSuperSolutionDialog::onInitDialog() {
     ui::GridControl& grid = table();
     grid.setRangeSelection(false);
     grid.setFixedRowCount(1);
-    grid.setDefaultCompare(numericCellCompare);
+    grid.setDefaultCompare(ui::numericCellCompare);
     grid.setColumnCount(4);
     resetData();
     grid.setItemText(0, 0, "terms");
@@ -132,7 +126,7 @@ void SubSuperSolutionDialog::sortFocusColumn(bool ascending) {
     if (!focus) return;
     // Terms as byte strings; the measures by their numbers (the default).
     if (focus->column == 0) {
-        grid.sortByColumn(0, ascending, byteCellCompare);
+        grid.sortByColumn(0, ascending, ui::byteCellCompare);
     } else {
         grid.sortByColumn(focus->column, ascending);
     }
@@ -143,7 +137,7 @@ void SubSuperSolutionDialog::saveCsv() {
     const std::optional<std::string> path =
         toolkit().saveFileDialog(ui::FileDialogOptions{"csv", "CSV Files (*.csv)|*.csv", false});
     if (!path) return;
-    const WriteResult written = writeGridCsvFile(*path, table());
+    const WriteResult written = ui::writeGridCsvFile(*path, table());
     if (!written) diagnostics_ << "setcalc: could not write the CSV file: " << written.error << "\n";
 }
 

@@ -6,7 +6,6 @@
 
 #include "analysis/solution_measures.h"
 #include "analysis/solution_terms.h"
-#include "analysis/truth_table_dialog.h"
 #include "core/atomic_file.h"
 #include "core/format.h"
 #include "relations/combinations.h"
@@ -99,11 +98,6 @@ void writeSubSuperReport(std::ostream& out, const std::string& outcome, const ui
         out << padRight(grid.itemText(r, 0), width) << padRight(grid.itemText(r, 1), kValueWidth)
             << padRight(grid.itemText(r, 2), kValueWidth) << grid.itemText(r, 3) << "\n";
     }
-}
-
-WriteResult writeGridCsvFile(const std::string& path, const ui::GridControl& grid) {
-    // All or nothing: a failed save never leaves a truncated file behind.
-    return writeFileAtomically(path, [&](std::ostream& out) { writeGridRows(grid, out); });
 }
 
 void runSubsetSupersetCommand(DataSet& data, ui::Toolkit& toolkit, std::ostream& out, std::ostream& diagnostics) {

@@ -33,10 +33,6 @@ std::vector<SubSuperRow> analyseSubsetSuperset(const DataSet& data, const std::v
 // current order: column 0 the term texts, columns 1 to 3 the measure texts.
 void writeSubSuperReport(std::ostream& out, const std::string& outcome, const ui::GridControl& grid);
 
-// Writes `grid` as a CSV file at `path`, header row first, all or nothing.
-// The result says why when the file cannot be created or written.
-WriteResult writeGridCsvFile(const std::string& path, const ui::GridControl& grid);
-
 // The whole command after its data block: dialog 132, the analysis, dialog
 // 141, and "DONE" (or "CANCELED" when the selection is cancelled or asks for
 // more than kMaxCombinationLiterals conditions, which is said on `diagnostics`).
