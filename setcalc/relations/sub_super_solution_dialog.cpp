@@ -99,7 +99,12 @@ void SubSuperSolutionDialog::onCommand(int id) {
 }
 
 void SubSuperSolutionDialog::onOK() {
-    writeSubSuperReport(out_, outcome_, table());
+    const ui::GridControl& grid = table();
+    std::vector<SubSuperReportLine> lines;
+    for (int r = grid.fixedRowCount(); r < grid.rowCount(); ++r) {
+        lines.push_back({grid.itemText(r, 0), grid.itemText(r, 1), grid.itemText(r, 2), grid.itemText(r, 3)});
+    }
+    writeSubSuperReport(out_, outcome_, lines);
     endDialog(ui::DialogResult::Ok);
 }
 

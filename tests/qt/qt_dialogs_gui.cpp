@@ -25,7 +25,7 @@
 #include <memory>
 #include <sstream>
 
-#include "analysis/intermediate_solution.h"
+#include "analysis/intermediate_solution_dialog.h"
 #include "analysis/truth_table.h"
 #include "analysis/truth_table_dialog.h"
 #include "core/line_reader.h"
