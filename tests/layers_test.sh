@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The folders of setcalc/ are layers: a file may include headers of the
 # folders its own folder's line below names, and of no other (README, Layout).
+# In analysis/ and relations/ only dialogs and commands include ui/.
 # Usage: layers_test.sh SOURCE_DIR; prints each include that breaks the rule.
 set -uo pipefail
 root=${1:?usage: layers_test.sh SOURCE_DIR}
@@ -64,6 +65,11 @@ fi
             bad = 1
         } else if (!((from, to) in may)) {
             print "setcalc/" $2 ":" $3 ": " from " includes " $4 " (" to " is not below it)"
+            bad = 1
+        } else if ((from == "analysis" || from == "relations") && (to == "ui" || to == "selection") &&
+                   $2 !~ /_(dialog|command)\.(h|cpp)$/) {
+            # An analysis computes; its dialog and its command talk to the user.
+            print "setcalc/" $2 ":" $3 ": a computation includes " $4 " (only *_dialog and *_command files may)"
             bad = 1
         }
     }
