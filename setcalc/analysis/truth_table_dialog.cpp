@@ -144,8 +144,7 @@ void TruthTableDialog::onInitDialog() {
         const ui::Size size = toolkit().defaultClientSize();
         window = {0, 0, size.width, size.height};
     }
-    const int maximized = toolkit().maximizedHeight();
-    if (window.height + 1 > maximized) window.height = maximized - window.y;
+    window = ui::fitToMaximizedHeight(window, toolkit().maximizedHeight());
     setWindowRect(window);
     // The headless toolkits draw no frame: the client area is the window.
     onSize(window.width, window.height);

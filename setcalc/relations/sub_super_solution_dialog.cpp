@@ -57,8 +57,7 @@ void SubSuperSolutionDialog::onInitDialog() {
         window = {0, 0, size.width, size.height};
     }
     // A dialog reaching below the screen is shortened to end there.
-    const int maximized = toolkit().maximizedHeight();
-    if (window.y + window.height > maximized) window.height = maximized - window.y;
+    window = ui::fitToMaximizedHeight(window, toolkit().maximizedHeight());
     setWindowRect(window);
     // The headless toolkits draw no frame: the client area is the window.
     onSize(window.width, window.height);
