@@ -3,7 +3,8 @@
 
 #include "analysis/truth_table.h"
 #include "analysis/truth_table_dialog.h"
-#include "relations/variables_dialogs.h"
+#include "selection/variables_dialogs.h"
+#include "ui/grid_text.h"
 
 namespace setcalc {
 
@@ -47,7 +48,7 @@ void runTruthTableCommand(DataSet& data, LabelTable& labels, AnalysisState& stat
     }
     state.frequencyCutoff = editor.frequencyCutoff();
     state.consistencyCutoff = editor.consistencyCutoff();
-    writeGridRows(editor.table(), out);
+    ui::writeGridRows(editor.table(), out);
     out << "ENDOFDATA\n" << (editor.standardAnalyses() ? "STANDARD\n" : "CONTINUE\n");
 }
 

@@ -12,50 +12,12 @@
 
 #include "analysis/about_dialog.h"
 #include "analysis/truth_table.h"
-#include "core/atomic_file.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "ui/grid_text.h"
 #include "ui/toolkit.h"
 
 namespace setcalc {
-
-double cellNumber(const std::string& text) {
-    const double value = std::strtod(text.c_str(), nullptr);
-    return std::isnan(value) ? 0.0 : value;  // "nan" would break the sort's ordering
-}
-
-int cellInteger(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-int numericCellCompare(const std::string& a, const std::string& b) {
-    const double x = cellNumber(a);
-    const double y = cellNumber(b);
-    return x < y ? -1 : (y < x ? 1 : 0);
-}
-
-int textCellCompare(const std::string& a, const std::string& b) {
-    const bool tildeA = !a.empty() && a.front() == '~';
-    const bool tildeB = !b.empty() && b.front() == '~';
-    // std::string compares bytes as unsigned char, as the multibyte comparison does.
-    const int c = a.compare(tildeA ? 1 : 0, std::string::npos, b, tildeB ? 1 : 0, std::string::npos);
-    if (c != 0) return c < 0 ? -1 : 1;
-    if (tildeA != tildeB) return tildeA ? -1 : 1;
-    return 0;
-}
-
-void writeGridRows(const ui::GridControl& grid, std::ostream& out) {
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        for (int column = 0; column < grid.columnCount(); ++column) {
-            if (column > 0) out << ',';
-            out << grid.itemText(row, column);
-        }
-        out << '\n';
-    }
-}
 
 std::string CumulativePercentageCell::displayText(const ui::GridControl& grid, int row, int column) const {
     if (grid.sortColumn() != column || grid.sortAscending()) return text();
@@ -64,7 +26,7 @@ std::string CumulativePercentageCell::displayText(const ui::GridControl& grid, i
     const float total = static_cast<float>(*total_);
     float cumulative = 0.0f;
     for (int r = grid.fixedRowCount(); r <= row; ++r) {
-        cumulative += static_cast<float>(cellInteger(grid.itemText(r, column))) / total;
+        cumulative += static_cast<float>(ui::cellInteger(grid.itemText(r, column))) / total;
     }
     // Edited counts can make the share absurd; keep the conversion defined.
     const double scaled = std::trunc(static_cast<double>(cumulative) * 1000.0 + 0.5);
@@ -172,7 +134,7 @@ void TruthTableDialog::onInitDialog() {
     ui::GridControl& grid = table();
     grid.setRangeSelection(false);
     grid.setFixedRowCount(1);
-    grid.setDefaultCompare(numericCellCompare);
+    grid.setDefaultCompare(ui::numericCellCompare);
     resetData();
     writeHeader();
     grid.sortByColumn(numberColumn_, false);
@@ -182,8 +144,7 @@ void TruthTableDialog::onInitDialog() {
         const ui::Size size = toolkit().defaultClientSize();
         window = {0, 0, size.width, size.height};
     }
-    const int maximized = toolkit().maximizedHeight();
-    if (window.height + 1 > maximized) window.height = maximized - window.y;
+    window = ui::fitToMaximizedHeight(window, toolkit().maximizedHeight());
     setWindowRect(window);
     // The headless toolkits draw no frame: the client area is the window.
     onSize(window.width, window.height);
@@ -209,7 +170,7 @@ void TruthTableDialog::resetData() {
         grid.setItemText(r, outcomeColumn_, "");
         const std::array<std::string, 3> scores = consistencyTexts(source);
         for (int s = 0; s < 3; ++s) grid.setItemText(r, rawColumn_ + s, scores[static_cast<std::size_t>(s)]);
-        cumulativeTotal_ += cellInteger(grid.itemText(r, numberColumn_));
+        cumulativeTotal_ += ui::cellInteger(grid.itemText(r, numberColumn_));
     }
     grid.redraw();
 }
@@ -274,7 +235,7 @@ void TruthTableDialog::sortFocusColumn(bool ascending) {
     ui::GridControl& grid = table();
     const std::optional<ui::CellPosition> focus = grid.focusCell();
     if (!focus) return;
-    grid.sortByColumn(focus->column, ascending, textCellCompare);
+    grid.sortByColumn(focus->column, ascending, ui::textCellCompare);
     refocus(focus->column);
 }
 
@@ -288,12 +249,12 @@ void TruthTableDialog::deleteAndCode() {
     const int first = grid.fixedRowCount();
     grid.deleteRowsIf([&](int r) {
         if (r < first) return false;
-        if (cellNumber(grid.itemText(r, numberColumn_)) < dialog.numberThreshold()) return true;
-        const bool consistent = cellNumber(grid.itemText(r, rawColumn_)) > dialog.consistencyThreshold();
+        if (ui::cellNumber(grid.itemText(r, numberColumn_)) < dialog.numberThreshold()) return true;
+        const bool consistent = ui::cellNumber(grid.itemText(r, rawColumn_)) > dialog.consistencyThreshold();
         grid.setItemText(r, outcomeColumn_, consistent ? "1" : "0");
         return false;
     });
-    grid.sortByColumn(rawColumn_, false, numericCellCompare);
+    grid.sortByColumn(rawColumn_, false, ui::numericCellCompare);
     refocus(rawColumn_);
 }
 
@@ -301,7 +262,7 @@ void TruthTableDialog::saveCsv() {
     const std::optional<std::string> path =
         toolkit().saveFileDialog(ui::FileDialogOptions{"csv", "CSV Files (*.csv)|*.csv", false});
     if (!path) return;
-    const WriteResult written = writeFileAtomically(*path, [&](std::ostream& out) { writeGridRows(table(), out); });
+    const WriteResult written = ui::writeGridCsvFile(*path, table());
     // The user stays in the editor and can choose another file.
     if (!written) toolkit().messageBox("The truth table was not saved: " + written.error);
 }
@@ -346,9 +307,9 @@ void TruthTableDialog::accept(bool standard) {
     double frequency = 10000.0;
     double consistency = 1.0;
     for (int r = grid.fixedRowCount(); r < grid.rowCount(); ++r) {
-        frequency = std::min(frequency, cellNumber(grid.itemText(r, numberColumn_)));
-        if (cellInteger(grid.itemText(r, outcomeColumn_)) != 0) {
-            consistency = std::min(consistency, cellNumber(grid.itemText(r, rawColumn_)));
+        frequency = std::min(frequency, ui::cellNumber(grid.itemText(r, numberColumn_)));
+        if (ui::cellInteger(grid.itemText(r, outcomeColumn_)) != 0) {
+            consistency = std::min(consistency, ui::cellNumber(grid.itemText(r, rawColumn_)));
         }
     }
     frequencyCutoff_ = frequency;

@@ -13,23 +13,6 @@
 
 namespace setcalc {
 
-// A cell text read as a number the way the editor reads it: leading decimal
-// number, 0 when the text does not start with one (or reads as not-a-number).
-double cellNumber(const std::string& text);
-// A cell text read as an integer: leading decimal digits, 0 when there are
-// none, held within the range of int.
-int cellInteger(const std::string& text);
-
-// The editor's default comparison: by cellNumber.
-int numericCellCompare(const std::string& a, const std::string& b);
-// The menu sorts' comparison: byte strings after one leading "~" is dropped;
-// if equal, a text with "~" before one without.
-int textCellCompare(const std::string& a, const std::string& b);
-
-// Writes every grid row, header first: stored cell texts joined by ",", each
-// row ended by "\n".
-void writeGridRows(const ui::GridControl& grid, std::ostream& out);
-
 // The number cell. While the grid is sorted by its column in descending
 // order it shows its count followed by the cumulative percentage of the rows
 // down to it; its stored text stays the count alone.

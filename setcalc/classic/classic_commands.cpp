@@ -1,4 +1,4 @@
-// The classic engine's command table and the argument helpers of its handlers.
+// The classic engine's command table.
 #include "classic/classic_commands.h"
 
 #include "classic/minimise_commands.h"
@@ -10,7 +10,6 @@
 #include "classic/store_commands.h"
 #include "classic/table_set_commands.h"
 #include "classic/test_parameters.h"
-#include "classic/words.h"
 
 namespace setcalc::classic {
 
@@ -99,43 +98,6 @@ CommandHandler findCommand(std::string_view keyword) {
         if (keyword == entry.keyword) return entry.handler;
     }
     return nullptr;
-}
-
-std::string CommandContext::nextWord() { return takeWord(rest); }
-
-std::string CommandContext::nextUpperWord() { return upperCase(takeWord(rest)); }
-
-std::optional<std::uint32_t> CommandContext::nextWholeNumber() {
-    std::uint32_t value = 0;
-    if (parseWholeNumber(takeWord(rest), value) != NumberStatus::Ok) return std::nullopt;
-    return value;
-}
-
-std::optional<double> CommandContext::nextReal() {
-    double value = 0.0;
-    if (!parseReal(takeWord(rest), value)) return std::nullopt;
-    return value;
-}
-
-const std::string& CommandContext::upperRest() {
-    rest = upperCase(rest);
-    return rest;
-}
-
-ClassicTable* CommandContext::requireTable() {
-    ClassicTable* table = state.currentTable();
-    if (table == nullptr) diagnose("ignored: no table yet (TTABLE or FUZZY makes one)");
-    return table;
-}
-
-MinResult* CommandContext::requireResult() {
-    MinResult* result = state.currentResult();
-    if (result == nullptr) diagnose("ignored: no result yet (MINIMIZE makes one)");
-    return result;
-}
-
-void CommandContext::diagnose(std::string_view message) {
-    diagnostics << "setcalc: " << keyword << ": " << message << "\n";
 }
 
 }  // namespace setcalc::classic

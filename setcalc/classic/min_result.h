@@ -43,6 +43,10 @@ using ImplicantList = std::list<PrimeImplicant>;
 // Sign index of the per-condition test statistics: negated first.
 enum Sign : std::size_t { kNegated = 0, kPlain = 1 };
 
+// How a necessity or sufficiency test decides ("NCTEST", "SCTEST"): by the
+// tail test, by every case (with a minimum count), or by both.
+enum class TestKind : std::int32_t { Probabilistic = 0, Veristic = 1, Both = 2 };
+
 struct MinResult {
     explicit MinResult(ClassicTable* forTable) : table(forTable) {}
 
@@ -65,8 +69,8 @@ struct MinResult {
     CondSet excludedPresent = 0;
     std::uint32_t casesTested = 0;
     std::array<std::array<std::int32_t, 2>, kConditionSlots> counts{};  // [condition][Sign]
-    std::int32_t necessityKind = 0;    // 0 probabilistic, 1 veristic, 2 both
-    std::int32_t sufficiencyKind = 0;  // same codes
+    TestKind necessityKind = TestKind::Probabilistic;
+    TestKind sufficiencyKind = TestKind::Probabilistic;
     std::array<std::array<double, 2>, kConditionSlots> proportions{};
     std::array<std::array<double, 2>, kConditionSlots> zValues{};
     std::array<std::array<double, 2>, kConditionSlots> pValues{};

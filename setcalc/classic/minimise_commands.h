@@ -2,7 +2,7 @@
 // front end chooses, and the solution report.
 #pragma once
 
-#include "classic/classic_commands.h"
+#include "classic/command_context.h"
 
 namespace setcalc::classic {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "classic/classic_commands.h"
+#include "classic/command_context.h"
 #include "classic/memory_budget.h"
 
 namespace setcalc::classic {

@@ -101,7 +101,7 @@ bool runNecessityTest(MinResult& result, std::ostream& out) {
             const std::int32_t count = result.counts[i][sign];
             const double proportion = static_cast<double>(count) / tested;
             result.proportions[i][sign] = proportion;
-            if (result.necessityKind != 1) {
+            if (result.necessityKind != TestKind::Veristic) {
                 const TailTest test = tailTest(static_cast<std::uint32_t>(count), tested, P);
                 result.zValues[i][sign] = test.z;
                 result.pValues[i][sign] = test.p;
@@ -111,9 +111,9 @@ bool runNecessityTest(MinResult& result, std::ostream& out) {
             const bool minimum = static_cast<std::uint32_t>(count) >= result.necessityMinimum;
             bool necessary = false;
             switch (result.necessityKind) {
-                case 1: necessary = minimum && all; break;
-                case 2: necessary = minimum && all && p < level; break;
-                default: necessary = proportion >= P && p < level; break;
+                case TestKind::Veristic: necessary = minimum && all; break;
+                case TestKind::Both: necessary = minimum && all && p < level; break;
+                case TestKind::Probabilistic: necessary = proportion >= P && p < level; break;
             }
             if (necessary) (sign == kNegated ? result.necessaryAbsent : result.necessaryPresent) |= CondSet{1} << i;
         }
@@ -123,7 +123,7 @@ bool runNecessityTest(MinResult& result, std::ostream& out) {
 
 void printNecessityReport(std::ostream& out, const MinResult& result) {
     const ClassicTable& table = *result.table;
-    const std::int32_t kind = result.necessityKind;
+    const TestKind kind = result.necessityKind;
     const std::uint32_t tested = result.casesTested;
     const bool normal = tested > kBinomialLimit;
     out << "**********************\n"
@@ -137,21 +137,21 @@ void printNecessityReport(std::ostream& out, const MinResult& result) {
     out << "\n*** NECESSARY CAUSE ANALYSIS ***\n\n";
     out << (table.fuzzy ? "Number of Cases Tested (Outcome > 0): " : "Number of Cases Tested: ")
         << formatWhole(tested, 1) << " (" << formatFixed(percentage(tested, table.cases), 1, 5) << "% of Total)\n";
-    if (kind == 1) {
+    if (kind == TestKind::Veristic) {
         out << "Method: Veristic\nMinimum Frequency: " << formatWhole(result.necessityMinimum, 1) << '\n'
             << (table.fuzzy ? "   *Cause >= Outcome for All Cases AND N >= Minimum"
                             : "   *Cause Present in All Minimized Cases AND N >= Minimum")
             << "\n\n                 N Cause    Observed \nVariable       >= Outcome  Proportion\n"
             << std::string(42, '=') << '\n';
     } else {
-        if (kind == 0) {
+        if (kind == TestKind::Probabilistic) {
             out << "Method: Probabilistic\n";
         } else {
             out << "Method: Veristic AND Probabilistic\nMinimum Frequency: " << formatWhole(result.necessityMinimum, 1)
                 << '\n';
         }
         out << "Test Proportion:  " << formatFixed(result.necessityProportion, 2, 4) << "\n             *p < "
-            << formatFixed(result.necessityLevel, 2, 4) << (kind == 2 ? " AND N >= Minimum" : "") << "\n\n";
+            << formatFixed(result.necessityLevel, 2, 4) << (kind == TestKind::Both ? " AND N >= Minimum" : "") << "\n\n";
         if (normal) {
             out << "                 N Cause    Observed\nVariable       >= Outcome  Proportion         z         p\n"
                 << std::string(57, '=') << '\n';
@@ -165,7 +165,7 @@ void printNecessityReport(std::ostream& out, const MinResult& result) {
         for (Sign sign : {kNegated, kPlain}) {
             out << lineLabel(table, i, sign);
             bool withMark = true;
-            if (kind == 1) {
+            if (kind == TestKind::Veristic) {
                 out << statisticsFields(result, i, sign, false);
             } else {
                 withMark = result.proportions[i][sign] >= result.necessityProportion;
@@ -182,14 +182,14 @@ void printNecessityReport(std::ostream& out, const MinResult& result) {
             out << '\n';
         }
     }
-    const std::size_t closing = kind == 1 ? 42 : normal ? 57 : 47;
+    const std::size_t closing = kind == TestKind::Veristic ? 42 : normal ? 57 : 47;
     out << std::string(closing, '=') << "\n\n"
         << formatWhole(included, 1) << " Necessary Cause(s) Included in the Analysis\n\n";
 }
 
 void printNecessaryConditionBlock(std::ostream& out, const MinResult& result) {
     const ClassicTable& table = *result.table;
-    const bool probabilistic = result.necessityKind != 1;
+    const bool probabilistic = result.necessityKind != TestKind::Veristic;
     const bool normal = result.casesTested > kBinomialLimit;
     out << "!PelmoSelNC\n" << formatWhole(result.casesTested, 1) << '\n';
     if (!probabilistic) {

@@ -1,7 +1,7 @@
 // Handlers of the necessity and sufficiency analyses ("PELMO" and its kin).
 #pragma once
 
-#include "classic/classic_commands.h"
+#include "classic/command_context.h"
 
 namespace setcalc::classic {
 

@@ -1,7 +1,7 @@
 // Handlers of the plot and export commands: "PLOT", "STATA" and "JACAL".
 #pragma once
 
-#include "classic/classic_commands.h"
+#include "classic/command_context.h"
 
 namespace setcalc::classic {
 

@@ -104,12 +104,15 @@ void printPlotSummary(std::ostream& out, const std::string& fileName, const Plot
     const std::string rule(53, '=');
     out << rule << '\n';
     const double n = counts.cases;
-    out << "Correct        " << W(counts.necessityCorrect, 7) << F(percentage(counts.necessityCorrect, n), 1, 7)
-        << W(counts.sufficiencyCorrect, 17) << F(percentage(counts.sufficiencyCorrect, n), 1, 7) << '\n';
-    out << "Incorrect      " << W(counts.necessityIncorrect, 7) << F(percentage(counts.necessityIncorrect, n), 1, 7)
-        << W(counts.sufficiencyIncorrect, 17) << F(percentage(counts.sufficiencyIncorrect, n), 1, 7) << '\n';
+    out << "Correct        " << formatWhole(counts.necessityCorrect, 7)
+        << formatFixed(percentage(counts.necessityCorrect, n), 1, 7) << formatWhole(counts.sufficiencyCorrect, 17)
+        << formatFixed(percentage(counts.sufficiencyCorrect, n), 1, 7) << '\n';
+    out << "Incorrect      " << formatWhole(counts.necessityIncorrect, 7)
+        << formatFixed(percentage(counts.necessityIncorrect, n), 1, 7) << formatWhole(counts.sufficiencyIncorrect, 17)
+        << formatFixed(percentage(counts.sufficiencyIncorrect, n), 1, 7) << '\n';
     out << rule << '\n';
-    out << "Total          " << W(counts.withNecessity ? counts.cases : 0, 7) << W(counts.cases, 24) << "\n\n";
+    out << "Total          " << formatWhole(counts.withNecessity ? counts.cases : 0, 7) << formatWhole(counts.cases, 24)
+        << "\n\n";
 }
 
 void writeStataScript(std::ostream& file, const MinResult& result, const std::string& variable) {

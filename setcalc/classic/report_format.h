@@ -15,10 +15,6 @@ std::string formatWhole(std::int64_t value, int width);
 // A real in fixed-point notation with `decimals` decimals, right-aligned in `width` columns.
 std::string formatFixed(double value, int decimals, int width);
 
-// The short names the report code uses for the two field formats.
-inline std::string W(std::int64_t value, int width) { return formatWhole(value, width); }
-inline std::string F(double value, int decimals, int width) { return formatFixed(value, decimals, width); }
-
 // a / b * 100, or -100 when b is 0.
 double percentage(double a, double b);
 

@@ -1,7 +1,7 @@
 // Handlers of the result frequency reports.
 #pragma once
 
-#include "classic/classic_commands.h"
+#include "classic/command_context.h"
 
 namespace setcalc::classic {
 

@@ -39,9 +39,10 @@ double sharePercent(std::uint32_t part, std::uint32_t whole, std::uint32_t class
 void printClassLine(std::ostream& out, std::size_t c, std::uint32_t configurations, std::uint32_t wholeConfigurations,
                     std::uint32_t cases, std::uint32_t wholeCases, std::uint32_t classConfigurations) {
     const char letter = kClassLetters[c];
-    out << "   " << letter << " Configurations: " << W(configurations, 7)
-        << F(sharePercent(configurations, wholeConfigurations, classConfigurations), 2, 8) << "%   " << letter
-        << " Cases: " << W(cases, 7) << F(sharePercent(cases, wholeCases, classConfigurations), 2, 8) << "%\n";
+    out << "   " << letter << " Configurations: " << formatWhole(configurations, 7)
+        << formatFixed(sharePercent(configurations, wholeConfigurations, classConfigurations), 2, 8) << "%   " << letter
+        << " Cases: " << formatWhole(cases, 7)
+        << formatFixed(sharePercent(cases, wholeCases, classConfigurations), 2, 8) << "%\n";
 }
 
 }  // namespace
@@ -91,22 +92,25 @@ WriteResult printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& t
             const std::uint32_t classConfigurations = totals.configurations[c];
             printClassLine(out, c, tally.all.configurations[c], classConfigurations, tally.all.cases[c],
                            totals.cases[c], classConfigurations);
-            out << "             Unique: " << W(tally.unique.configurations[c], 7)
-                << F(sharePercent(tally.unique.configurations[c], classConfigurations, classConfigurations), 2, 8)
-                << "%    Unique: " << W(tally.unique.cases[c], 7)
-                << F(sharePercent(tally.unique.cases[c], totals.cases[c], classConfigurations), 2, 8) << "%\n";
+            out << "             Unique: " << formatWhole(tally.unique.configurations[c], 7)
+                << formatFixed(sharePercent(tally.unique.configurations[c], classConfigurations, classConfigurations),
+                               2, 8)
+                << "%    Unique: " << formatWhole(tally.unique.cases[c], 7)
+                << formatFixed(sharePercent(tally.unique.cases[c], totals.cases[c], classConfigurations), 2, 8)
+                << "%\n";
         }
         if (dontCareDetail) {
             for (std::uint32_t j = 0; j < table.conditions; ++j) {
                 const auto& detail = tally.dontCareDetail[j];
                 if (detail[0] == 0 && detail[1] == 0) continue;
-                out << "   " << table.conditionName(j) << "\n    0: " << W(detail[0], 7) << "\n    1: "
-                    << W(detail[1], 7) << '\n';
+                out << "   " << table.conditionName(j) << "\n    0: " << formatWhole(detail[0], 7) << "\n    1: "
+                    << formatWhole(detail[1], 7) << '\n';
             }
         }
     }
     out << rule << '\n';
-    out << "TOTAL                " << W(grandConfigurations, 7) << "                     " << W(grandCases, 7) << '\n';
+    out << "TOTAL                " << formatWhole(grandConfigurations, 7) << "                     "
+        << formatWhole(grandCases, 7) << '\n';
     for (std::size_t c = 0; c < 4; ++c)
         printClassLine(out, c, totals.configurations[c], grandConfigurations, totals.cases[c], grandCases,
                        totals.configurations[c]);
@@ -117,7 +121,7 @@ WriteResult printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& t
         for (std::size_t i = 0; i < implicants.size(); ++i) {
             file << '"' << termText(implicants[i], table) << '"';
             for (std::size_t c = 0; c < 3; ++c)
-                file << ',' << W(tallies[i].all.cases[c], 0) << ',' << W(totals.cases[c], 0);
+                file << ',' << formatWhole(tallies[i].all.cases[c], 0) << ',' << formatWhole(totals.cases[c], 0);
             file << '\n';
         }
     });
@@ -191,7 +195,8 @@ bool printCombinationFrequencies(std::ostream& out, const ClassicTable& table, c
 
     writeBanner(out, "* FREQUENCIES FOR COMBINATIONS OF VARIABLES *");
     const std::string rule(56, '=');
-    out << "TOTALS\n 1 Cases: " << W(total1, 7) << "               0 Cases: " << W(total0, 7) << '\n'
+    out << "TOTALS\n 1 Cases: " << formatWhole(total1, 7) << "               0 Cases: " << formatWhole(total0, 7)
+        << '\n'
         << rule << "\n\n";
     if (limit == 0) limit = kUnlimited;
     const std::uint32_t n = table.conditions;
@@ -246,12 +251,14 @@ bool printCombinationFrequencies(std::ostream& out, const ClassicTable& table, c
             break;
         }
         if (terms.empty()) continue;
-        out << "=> Combinations of " << W(k, 1) << " Variables:\n";
+        out << "=> Combinations of " << formatWhole(k, 1) << " Variables:\n";
         gapSort(terms, terms.size(), false, [](const CombinationTerm& t) { return t.c1; });
         for (std::size_t i = 0; i < terms.size() && i < limit; ++i) {
             out << termText(terms[i].ones, terms[i].zeros, table) << '\n'
-                << " 1 Cases: " << W(terms[i].c1, 7) << F(percentage(terms[i].c1, total1), 1, 7) << "%       "
-                << "0 Cases: " << W(terms[i].c0, 7) << F(percentage(terms[i].c0, total0), 1, 7) << "%\n";
+                << " 1 Cases: " << formatWhole(terms[i].c1, 7) << formatFixed(percentage(terms[i].c1, total1), 1, 7)
+                << "%       "
+                << "0 Cases: " << formatWhole(terms[i].c0, 7) << formatFixed(percentage(terms[i].c0, total0), 1, 7)
+                << "%\n";
         }
         out << '\n';
     }

@@ -1,7 +1,7 @@
 // Handlers of the engine-wide commands, the table store commands and "SUMMARY".
 #pragma once
 
-#include "classic/classic_commands.h"
+#include "classic/command_context.h"
 
 namespace setcalc::classic {
 

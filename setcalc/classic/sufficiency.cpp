@@ -224,7 +224,7 @@ public:
           progress_(progress),
           conditions_(table_.conditions),
           tails_(result.sufficiencyProportion) {
-        const bool skipForNecessity = !table_.fuzzy || result.necessityKind == 1;
+        const bool skipForNecessity = !table_.fuzzy || result.necessityKind == TestKind::Veristic;
         if (skipForNecessity) {
             requiredPresent_ = result.necessaryPresent & ~result.excludedPresent;
             requiredAbsent_ = result.necessaryAbsent & ~result.excludedAbsent;
@@ -283,9 +283,9 @@ private:
             const auto S = static_cast<std::uint32_t>(counts.consistent);
             const auto Q = static_cast<std::uint32_t>(counts.tested);
             term.counts = {S, Q, 0};
-            const std::int32_t kind = result_.sufficiencyKind;
-            const bool probabilistic = kind != 1;
-            const bool veristic = kind != 0;
+            const TestKind kind = result_.sufficiencyKind;
+            const bool probabilistic = kind != TestKind::Veristic;
+            const bool veristic = kind != TestKind::Probabilistic;
             bool passes = true;
             if (veristic) {
                 const bool allConsistent = table_.fuzzy ? S == Q : counts.inconsistent == 0;
@@ -618,19 +618,19 @@ void printExtraTerm(std::ostream& out, const MinResult& result, const PrimeImpli
 
 void printSufficiencyReport(std::ostream& out, MinResult& result, const SufficiencyOptions& options) {
     const ClassicTable& table = *result.table;
-    const std::int32_t kind = result.sufficiencyKind;
+    const TestKind kind = result.sufficiencyKind;
     out << "*** SUFFICIENT CAUSE ANALYSIS ***\n\n";
-    if (kind == 1) {
+    if (kind == TestKind::Veristic) {
         out << "Method: Veristic\nMinimum Frequency: " << formatWhole(result.sufficiencyMinimum, 1) << "\n\n";
     } else {
-        if (kind == 0) {
+        if (kind == TestKind::Probabilistic) {
             out << "Method: Probabilistic";
         } else {
             out << "Method: Veristic AND Probabilistic\nMinimum Frequency: "
                 << formatWhole(result.sufficiencyMinimum, 1);
         }
         out << "\nTest Proportion:  " << formatFixed(result.sufficiencyProportion, 2, 4) << "\n              p < "
-            << formatFixed(result.sufficiencyLevel, 2, 4) << (kind == 2 ? " AND N >= Minimum" : "") << "\n\n";
+            << formatFixed(result.sufficiencyLevel, 2, 4) << (kind == TestKind::Both ? " AND N >= Minimum" : "") << "\n\n";
     }
     if (result.implicants.empty()) {
         out << "No Sufficient Causes Found\n\n";
@@ -669,7 +669,7 @@ void printSufficiencyReport(std::ostream& out, MinResult& result, const Sufficie
         out << '\n';
     }
     out << (table.fuzzy ? "*** FUZZY-SET SOLUTION ***\n" : "*** CRISP-SET SOLUTION ***\n");
-    if (result.necessityKind != 1) {
+    if (result.necessityKind != TestKind::Veristic) {
         const CondSet requiredPresent = result.necessaryPresent & ~result.excludedPresent;
         const CondSet requiredAbsent = result.necessaryAbsent & ~result.excludedAbsent;
         const bool required = requiredPresent != 0 || requiredAbsent != 0;
@@ -694,7 +694,7 @@ void printSufficiencyReport(std::ostream& out, MinResult& result, const Sufficie
         out << '\n';
     }
     if (options.assume) {
-        if (result.necessityKind == 1) {
+        if (result.necessityKind == TestKind::Veristic) {
             for (auto it = result.implicants.begin(); it != result.implicants.end(); ++it) {
                 out << '\n' << termText(*it, table) << (std::next(it) != result.implicants.end() ? "+" : "") << '\n';
                 printCoveredAssumptions(out, result, *it);
@@ -703,7 +703,7 @@ void printSufficiencyReport(std::ostream& out, MinResult& result, const Sufficie
         }
     } else {
         out << '\n';
-        if (result.necessityKind == 1) printSolutionList(out, result);
+        if (result.necessityKind == TestKind::Veristic) printSolutionList(out, result);
     }
     if (table.fuzzy) {
         out << "Coverage Measure: " << formatFixed(result.coverageMeasure, 3, 7) << '\n';

@@ -34,34 +34,35 @@ void printLabelBlock(std::ostream& out, const ClassicTable& table, bool truthTab
     out << "Model: " << table.outcomeName << " = f(" << table.conditionName(0);
     for (std::size_t i = 1; i < table.conditions; ++i) out << ", " << table.conditionName(i);
     out << ")\n\n";
-    out << (truthTableMode ? " Rows: " : "Cases: ") << W(table.totalLines, 7) << '\n';
+    out << (truthTableMode ? " Rows: " : "Cases: ") << formatWhole(table.totalLines, 7) << '\n';
     if (table.fuzzy) return;
     for (std::size_t v = 0; v < 3; ++v) {
-        out << "   " << kOutcomeLetters[v] << " Rows: " << W(table.outcomeCases[v], 7)
-            << F(P(table.outcomeCases[v], table.validCases), 1, 7) << "%\n";
+        out << "   " << kOutcomeLetters[v] << " Rows: " << formatWhole(table.outcomeCases[v], 7)
+            << formatFixed(P(table.outcomeCases[v], table.validCases), 1, 7) << "%\n";
     }
 }
 
 void printThresholdBlock(std::ostream& out, const ClassicTable& table) {
     switch (table.frequencyRule) {
         case 1:
-            out << "\nMinimum Frequency 0: " << W(table.minimumCounts[0], 5) << "\nMinimum Frequency 1: "
-                << W(table.minimumCounts[1], 5) << "\nMinimum Frequency -: " << W(table.minimumCounts[2], 5) << '\n';
+            out << "\nMinimum Frequency 0: " << formatWhole(table.minimumCounts[0], 5)
+                << "\nMinimum Frequency 1: " << formatWhole(table.minimumCounts[1], 5)
+                << "\nMinimum Frequency -: " << formatWhole(table.minimumCounts[2], 5) << '\n';
             break;
         case 2:
         case 3:
-            out << "\nMinimum Proportion 0: " << F(table.minimumShares[0], 3, 7) << "\nMinimum Proportion 1: "
-                << F(table.minimumShares[1], 3, 7) << "\nMinimum Proportion -: " << F(table.minimumShares[2], 3, 7)
-                << '\n'
+            out << "\nMinimum Proportion 0: " << formatFixed(table.minimumShares[0], 3, 7)
+                << "\nMinimum Proportion 1: " << formatFixed(table.minimumShares[1], 3, 7)
+                << "\nMinimum Proportion -: " << formatFixed(table.minimumShares[2], 3, 7) << '\n'
                 << (table.frequencyRule == 2 ? "NOTE: Proportions Computed Using Total Number of Valid Outcomes."
                                              : "NOTE: Proportions Computed Using Total Number of Valid Observations.")
                 << '\n';
             break;
         case 4:
-            out << "\nMinimum Total Frequency: " << W(table.minimumCounts[3], 5) << '\n';
+            out << "\nMinimum Total Frequency: " << formatWhole(table.minimumCounts[3], 5) << '\n';
             break;
         case 5:
-            out << "\nMinimum Total Proportion: " << F(table.minimumShares[3], 2, 7) << '\n';
+            out << "\nMinimum Total Proportion: " << formatFixed(table.minimumShares[3], 2, 7) << '\n';
             break;
         default:
             break;
@@ -75,32 +76,36 @@ void printCountsBlock(std::ostream& out, const ClassicTable& table, bool truthTa
         out << '\n';
         for (std::size_t i = 0; i < 2; ++i) {
             if (!(table.recodeProportions[i] > 0.0)) continue;
-            out << "Recode Proportion " << i << ": " << F(table.recodeProportions[i], 3, 7) << "   Recoded To " << i
-                << ": Configs: " << W(table.recodedRows[i], 7) << "   Cases: " << W(table.recodedCases[i], 7) << '\n';
+            out << "Recode Proportion " << i << ": " << formatFixed(table.recodeProportions[i], 3, 7)
+                << "   Recoded To " << i << ": Configs: " << formatWhole(table.recodedRows[i], 7)
+                << "   Cases: " << formatWhole(table.recodedCases[i], 7) << '\n';
         }
-        if (table.recodeLevel < 1.0) out << "Recode Alpha Level:  " << F(table.recodeLevel, 3, 7) << '\n';
+        if (table.recodeLevel < 1.0) out << "Recode Alpha Level:  " << formatFixed(table.recodeLevel, 3, 7) << '\n';
         out << '\n';
     }
     const std::string separator = std::string(23, '=') + (cases ? std::string(17, '=') : std::string());
     out << "\n         Configs     % " << (cases ? "     Cases     %" : "") << '\n' << separator << '\n';
     for (std::size_t c = 0; c < 4; ++c) {
-        out << kClassLetters[c] << " Terms: " << W(table.classRows[c], 7) << F(P(table.classRows[c], table.rows), 1, 7);
-        if (cases) out << W(table.classCases[c], 10) << F(P(table.classCases[c], table.cases), 1, 7);
+        out << kClassLetters[c] << " Terms: " << formatWhole(table.classRows[c], 7)
+            << formatFixed(P(table.classRows[c], table.rows), 1, 7);
+        if (cases) {
+            out << formatWhole(table.classCases[c], 10) << formatFixed(P(table.classCases[c], table.cases), 1, 7);
+        }
         out << '\n';
     }
     if (cases) {
-        out << "      0: " << W(table.contradictionSplit[0], 24) << '\n';
-        out << "      1: " << W(table.contradictionSplit[1], 24) << '\n';
-        if (table.strongDontCare) out << "      -: " << W(table.contradictionSplit[2], 17) << '\n';
+        out << "      0: " << formatWhole(table.contradictionSplit[0], 24) << '\n';
+        out << "      1: " << formatWhole(table.contradictionSplit[1], 24) << '\n';
+        if (table.strongDontCare) out << "      -: " << formatWhole(table.contradictionSplit[2], 17) << '\n';
     }
     out << separator << '\n';
     const std::uint32_t droppedRows = table.classRows[4];
     const std::uint32_t droppedCases = table.classCases[4];
-    out << "  Total: " << W(table.rows, 7) << F(P(table.rows, table.rows + droppedRows), 1, 7);
-    if (cases) out << W(table.cases, 10) << F(P(table.cases, table.cases + droppedCases), 1, 7);
+    out << "  Total: " << formatWhole(table.rows, 7) << formatFixed(P(table.rows, table.rows + droppedRows), 1, 7);
+    if (cases) out << formatWhole(table.cases, 10) << formatFixed(P(table.cases, table.cases + droppedCases), 1, 7);
     out << '\n';
-    out << "Dropped: " << W(droppedRows, 7) << F(P(droppedRows, droppedRows + table.rows), 1, 7);
-    if (cases) out << W(droppedCases, 10) << F(P(droppedCases, droppedCases + table.cases), 1, 7);
+    out << "Dropped: " << formatWhole(droppedRows, 7) << formatFixed(P(droppedRows, droppedRows + table.rows), 1, 7);
+    if (cases) out << formatWhole(droppedCases, 10) << formatFixed(P(droppedCases, droppedCases + table.cases), 1, 7);
     out << '\n';
 }
 
@@ -137,10 +142,10 @@ void printTruthTableFrequencies(std::ostream& out, const ClassicTable& table) {
     writeBanner(out, "* TRUTH TABLE FREQUENCIES *");
     printThresholdBlock(out, table);
     out << '\n';
-    out << "     Contradictions: " << W(contradictionTally[0] + contradictionTally[1], 7) << '\n';
-    out << "            0 Cases: " << W(contradictionTally[0], 7) << '\n';
-    out << "            1 Cases: " << W(contradictionTally[1], 7) << '\n';
-    if (table.strongDontCare) out << "            - Cases: " << W(contradictionTally[2], 7) << '\n';
+    out << "     Contradictions: " << formatWhole(contradictionTally[0] + contradictionTally[1], 7) << '\n';
+    out << "            0 Cases: " << formatWhole(contradictionTally[0], 7) << '\n';
+    out << "            1 Cases: " << formatWhole(contradictionTally[1], 7) << '\n';
+    if (table.strongDontCare) out << "            - Cases: " << formatWhole(contradictionTally[2], 7) << '\n';
     out << '\n';
     const std::string rule(64, '=');
     out << "                         0             1             -      Miss\n"
@@ -148,12 +153,12 @@ void printTruthTableFrequencies(std::ostream& out, const ClassicTable& table) {
         << rule << '\n';
     auto line = [&](const std::string& name, const std::array<std::uint32_t, 3>& tally, std::uint32_t missing) {
         out << padName(name);
-        for (std::size_t v = 0; v < 3; ++v) out << W(tally[v], 7) << F(P(tally[v], total), 1, 7);
-        out << W(missing, 7) << '\n';
+        for (std::size_t v = 0; v < 3; ++v) out << formatWhole(tally[v], 7) << formatFixed(P(tally[v], total), 1, 7);
+        out << formatWhole(missing, 7) << '\n';
     };
     line(table.outcomeName, outcomeTally, table.missingCount(kOutcomeIndex));
     for (std::uint32_t i = 0; i < n; ++i) line(table.conditionName(i), conditionTally[i], table.missingCount(i));
-    out << rule << '\n' << "Total N: " << W(total, 7) << "\n\n";
+    out << rule << '\n' << "Total N: " << formatWhole(total, 7) << "\n\n";
 }
 
 namespace {
@@ -165,9 +170,9 @@ void printCountBasis(std::ostream& out, const ClassicTable& table, bool raw) {
     if (raw) {
         out << "Original Counts Used\n";
     } else {
-        out << "Minimum Frequency 0: " << W(table.minimumCounts[0], 7) << '\n';
-        out << "Minimum Frequency 1: " << W(table.minimumCounts[1], 7) << '\n';
-        if (table.strongDontCare) out << "Minimum Frequency -: " << W(table.minimumCounts[2], 7) << '\n';
+        out << "Minimum Frequency 0: " << formatWhole(table.minimumCounts[0], 7) << '\n';
+        out << "Minimum Frequency 1: " << formatWhole(table.minimumCounts[1], 7) << '\n';
+        if (table.strongDontCare) out << "Minimum Frequency -: " << formatWhole(table.minimumCounts[2], 7) << '\n';
     }
     out << '\n';
 }
@@ -196,9 +201,10 @@ void printInputFrequencies(std::ostream& out, const ClassicTable& table, bool ra
         out << '\n' << padName(table.conditionName(i)) << "              N       %\n" << rule << '\n';
         for (std::uint32_t v = 0; v < 3; ++v) {
             if (v == 2 && tally[i][2] == 0) continue;
-            out << W(v, 5) << "     " << W(tally[i][v], 10) << F(P(tally[i][v], total), 2, 8) << '\n';
+            out << formatWhole(v, 5) << "     " << formatWhole(tally[i][v], 10)
+                << formatFixed(P(tally[i][v], total), 2, 8) << '\n';
         }
-        out << rule << '\n' << "Total     " << W(total, 10) << '\n';
+        out << rule << '\n' << "Total     " << formatWhole(total, 10) << '\n';
     }
     out << '\n';
 }
@@ -252,24 +258,26 @@ void printCrossTabulations(std::ostream& out, const ClassicTable& table, bool ra
             if (o == 2 && rowTotal[2] == 0) continue;
             out << blanks << empty << '\n';
             out << "             " << kOutcomeLetters[o] << " |";
-            for (std::size_t c = 0; c < columns; ++c) out << W(cells[i][o][c], 8) << " |";
-            out << W(rowTotal[o], 8) << '\n';
+            for (std::size_t c = 0; c < columns; ++c) out << formatWhole(cells[i][o][c], 8) << " |";
+            out << formatWhole(rowTotal[o], 8) << '\n';
             out << "         Row % |";
             for (std::size_t c = 0; c < columns; ++c) {
-                out << (rowTotal[o] == 0 ? std::string(8, ' ') : F(P(cells[i][o][c], rowTotal[o]), 2, 8)) << " |";
+                out << (rowTotal[o] == 0 ? std::string(8, ' ') : formatFixed(P(cells[i][o][c], rowTotal[o]), 2, 8))
+                    << " |";
             }
             out << '\n';
             out << "      Column % |";
             for (std::size_t c = 0; c < columns; ++c) {
-                out << (columnTotal[c] == 0 ? std::string(8, ' ') : F(P(cells[i][o][c], columnTotal[c]), 2, 8))
+                out << (columnTotal[c] == 0 ? std::string(8, ' ')
+                                            : formatFixed(P(cells[i][o][c], columnTotal[c]), 2, 8))
                     << " |";
             }
             out << '\n';
             out << blanks << empty << '\n' << blanks << border << '\n';
         }
         out << blanks;
-        for (std::size_t c = 0; c < columns; ++c) out << W(columnTotal[c], 9) << ' ';
-        out << W(total, 9) << "\n\n\n";
+        for (std::size_t c = 0; c < columns; ++c) out << formatWhole(columnTotal[c], 9) << ' ';
+        out << formatWhole(total, 9) << "\n\n\n";
     }
 }
 
@@ -319,8 +327,8 @@ void printTruthTableListing(std::ostream& out, const ClassicTable& table, std::u
 
     writeBanner(out, "* TRUTH TABLE LISTING *");
     out << "File: " << table.fileName << '\n';
-    out << "Rows: " << W(table.rows, 7) << '\n';
-    out << "Cases:" << W(table.cases, 7) << '\n';
+    out << "Rows: " << formatWhole(table.rows, 7) << '\n';
+    out << "Cases:" << formatWhole(table.cases, 7) << '\n';
     out << '\n';
     printThresholdBlock(out, table);
     out << std::string(28, '=') << '\n';
@@ -339,9 +347,9 @@ void printTruthTableListing(std::ostream& out, const ClassicTable& table, std::u
             if (row.zeros & bit) out << '~' << table.conditionNames[i] << ' ';
         }
         const std::uint32_t count = classCount(row);
-        out << "\n  Outcome: " << kClassLetters[row.codeClass] << "  Cases: " << W(count, 5)
-            << F(P(count, table.cases), 1, 7) << "%   (0 =" << W(row.cases[0], 0) << "   1 =" << W(row.cases[1], 0)
-            << "   - =" << W(row.cases[2], 0) << ")\n";
+        out << "\n  Outcome: " << kClassLetters[row.codeClass] << "  Cases: " << formatWhole(count, 5)
+            << formatFixed(P(count, table.cases), 1, 7) << "%   (0 =" << formatWhole(row.cases[0], 0)
+            << "   1 =" << formatWhole(row.cases[1], 0) << "   - =" << formatWhole(row.cases[2], 0) << ")\n";
     }
     out << '\n';
 }
@@ -350,7 +358,7 @@ void printFuzzyListing(std::ostream& out, const ClassicTable& table) {
     const std::size_t w = table.nameWidth;
     const std::size_t n = table.conditions;
     writeBanner(out, "* FUZZY TABLE LISTING *");
-    out << "File:  " << table.fileName << '\n' << "Cases: " << W(table.rows, 1) << "\n\n";
+    out << "File:  " << table.fileName << '\n' << "Cases: " << formatWhole(table.rows, 1) << "\n\n";
     out << alignRight(table.outcomeName, w);
     for (std::size_t i = 0; i < n; ++i) out << alignRight(table.conditionName(i), w + 1);
     out << '\n' << std::string(w + n * (w + 1), '=') << '\n';
@@ -367,7 +375,7 @@ void printFuzzyListing(std::ostream& out, const ClassicTable& table) {
 void printFuzzyFrequencies(std::ostream& out, const ClassicTable& table) {
     const std::size_t n = table.conditions;
     writeBanner(out, "* FUZZY TABLE FREQUENCIES *");
-    out << "Cases: " << W(table.rows, 1) << "\n\n";
+    out << "Cases: " << formatWhole(table.rows, 1) << "\n\n";
     const std::string rule(29, '=');
     auto variable = [&](const std::string& name, auto scoreOf, std::uint32_t missing) {
         std::array<std::uint32_t, 101> counts{};
@@ -378,10 +386,12 @@ void printFuzzyFrequencies(std::ostream& out, const ClassicTable& table) {
         out << padName(name) << "           N     %\n" << rule << '\n';
         for (std::size_t s = 0; s <= 100; ++s) {
             if (counts[s] == 0) continue;
-            out << F(static_cast<double>(s) / 100.0, 2, 4) << W(counts[s], 13) << F(P(counts[s], table.rows), 1, 7)
-                << '\n';
+            out << formatFixed(static_cast<double>(s) / 100.0, 2, 4) << formatWhole(counts[s], 13)
+                << formatFixed(P(counts[s], table.rows), 1, 7) << '\n';
         }
-        out << rule << '\n' << "Total     " << W(table.rows, 7) << '\n' << "Missing   " << W(missing, 7) << '\n';
+        out << rule << '\n'
+            << "Total     " << formatWhole(table.rows, 7) << '\n'
+            << "Missing   " << formatWhole(missing, 7) << '\n';
     };
     variable(table.outcomeName, [](const FuzzyRow& row) { return row.outcomeScore; },
              table.missingCount(kOutcomeIndex));

@@ -2,7 +2,7 @@
 // "INTERSECT", the class words after "0MAT", "1MAT" and "-MAT".
 #pragma once
 
-#include "classic/classic_commands.h"
+#include "classic/command_context.h"
 
 namespace setcalc::classic {
 

@@ -66,11 +66,11 @@ void setWhole(CommandContext& context, std::uint32_t MinResult::*field) {
     }
 }
 
-void setKind(CommandContext& context, std::int32_t MinResult::*field) {
+void setKind(CommandContext& context, TestKind MinResult::*field) {
     MinResult* result = resultFor(context);
     if (result == nullptr) return;
     const std::string word = context.nextUpperWord();
-    result->*field = word == "STRICT" ? 1 : word == "BOTH" ? 2 : 0;
+    result->*field = word == "STRICT" ? TestKind::Veristic : word == "BOTH" ? TestKind::Both : TestKind::Probabilistic;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "classic/classic_commands.h"
+#include "classic/command_context.h"
 
 namespace setcalc::classic {
 

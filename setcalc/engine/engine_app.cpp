@@ -2,12 +2,12 @@
 // every other line goes to the classic engine unchanged.
 #include "engine/engine_app.h"
 
-#include "analysis/intermediate_solution.h"
+#include "analysis/intermediate_solution_command.h"
 #include "analysis/standard_analyses.h"
 #include "analysis/truth_table_command.h"
-#include "relations/select_conditions_dialog.h"
-#include "relations/set_coincidence.h"
-#include "relations/subset_superset.h"
+#include "relations/necessary_conditions_command.h"
+#include "relations/set_coincidence_command.h"
+#include "relations/subset_superset_command.h"
 
 namespace setcalc {
 
@@ -66,12 +66,7 @@ DataSet& EngineApp::readDataSet() {
     return *dataSet_;
 }
 
-void EngineApp::neccon() {
-    DataSet& data = readDataSet();
-    SelectConditionsDialog dialog(data, out_);
-    const ui::CancelReplyScope cancelReply(toolkit_, "CANCELED\n");
-    if (dialog.doModal(toolkit_) != ui::DialogResult::Ok) out_ << "CANCELED\n";
-}
+void EngineApp::neccon() { runNecessaryConditionsCommand(readDataSet(), toolkit_, out_); }
 
 void EngineApp::elim() {
     DataSet& data = readDataSet();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/data_set.h"
-#include "ui/toolkit.h"
 
 namespace setcalc {
 
@@ -26,12 +25,5 @@ std::vector<CoincidenceResult> analyseSetCoincidence(const DataSet& data, const 
 // Writes one line "\ncoincidence(A,~B) = V" per result, V in the stream's
 // default float notation.
 void writeCoincidenceLines(std::ostream& out, const std::vector<CoincidenceResult>& results);
-
-// The whole command after its data block and file line: dialog 142, then
-// "File: " with `fileLine` from its sixth character on, the lines and
-// "\nDONE\n"; "CANCELED" when the dialog is cancelled or asks for more than
-// kMaxCombinationLiterals variables (said on `diagnostics`).
-void runSetCoincidenceCommand(DataSet& data, const std::string& fileLine, ui::Toolkit& toolkit, std::ostream& out,
-                              std::ostream& diagnostics);
 
 }  // namespace setcalc

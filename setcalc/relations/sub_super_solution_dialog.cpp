@@ -5,17 +5,11 @@
 #include <optional>
 
 #include "analysis/solution_terms.h"
-#include "analysis/truth_table_dialog.h"
 #include "core/format.h"
+#include "ui/grid_text.h"
 #include "ui/toolkit.h"
 
 namespace setcalc {
-
-int byteCellCompare(const std::string& a, const std::string& b) {
-    // std::string compares bytes as unsigned char, as the multibyte comparison does.
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
 
 SubSuperSolutionDialog::SubSuperSolutionDialog(const std::vector<SubSuperRow>& rows, std::string outcome,
                                                std::ostream& out, std::ostream& diagnostics)
@@ -49,7 +43,7 @@ void SubSuperSolutionDialog::onInitDialog() {
     ui::GridControl& grid = table();
     grid.setRangeSelection(false);
     grid.setFixedRowCount(1);
-    grid.setDefaultCompare(numericCellCompare);
+    grid.setDefaultCompare(ui::numericCellCompare);
     grid.setColumnCount(4);
     resetData();
     grid.setItemText(0, 0, "terms");
@@ -63,8 +57,7 @@ void SubSuperSolutionDialog::onInitDialog() {
         window = {0, 0, size.width, size.height};
     }
     // A dialog reaching below the screen is shortened to end there.
-    const int maximized = toolkit().maximizedHeight();
-    if (window.y + window.height > maximized) window.height = maximized - window.y;
+    window = ui::fitToMaximizedHeight(window, toolkit().maximizedHeight());
     setWindowRect(window);
     // The headless toolkits draw no frame: the client area is the window.
     onSize(window.width, window.height);
@@ -105,7 +98,12 @@ void SubSuperSolutionDialog::onCommand(int id) {
 }
 
 void SubSuperSolutionDialog::onOK() {
-    writeSubSuperReport(out_, outcome_, table());
+    const ui::GridControl& grid = table();
+    std::vector<SubSuperReportLine> lines;
+    for (int r = grid.fixedRowCount(); r < grid.rowCount(); ++r) {
+        lines.push_back({grid.itemText(r, 0), grid.itemText(r, 1), grid.itemText(r, 2), grid.itemText(r, 3)});
+    }
+    writeSubSuperReport(out_, outcome_, lines);
     endDialog(ui::DialogResult::Ok);
 }
 
@@ -132,7 +130,7 @@ void SubSuperSolutionDialog::sortFocusColumn(bool ascending) {
     if (!focus) return;
     // Terms as byte strings; the measures by their numbers (the default).
     if (focus->column == 0) {
-        grid.sortByColumn(0, ascending, byteCellCompare);
+        grid.sortByColumn(0, ascending, ui::byteCellCompare);
     } else {
         grid.sortByColumn(focus->column, ascending);
     }
@@ -143,7 +141,7 @@ void SubSuperSolutionDialog::saveCsv() {
     const std::optional<std::string> path =
         toolkit().saveFileDialog(ui::FileDialogOptions{"csv", "CSV Files (*.csv)|*.csv", false});
     if (!path) return;
-    const WriteResult written = writeGridCsvFile(*path, table());
+    const WriteResult written = ui::writeGridCsvFile(*path, table());
     if (!written) diagnostics_ << "setcalc: could not write the CSV file: " << written.error << "\n";
 }
 

@@ -13,9 +13,6 @@
 
 namespace setcalc {
 
-// Byte-wise comparison of two cell texts, the order of the term column's sorts.
-int byteCellCompare(const std::string& a, const std::string& b);
-
 class SubSuperSolutionDialog : public ui::Dialog {
 public:
     static constexpr int kResource = 141;

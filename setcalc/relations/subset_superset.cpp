@@ -1,4 +1,4 @@
-// The subset/superset analysis, its report, its CSV file and its command.
+// The subset/superset analysis and its report.
 #include "relations/subset_superset.h"
 
 #include <algorithm>
@@ -6,12 +6,8 @@
 
 #include "analysis/solution_measures.h"
 #include "analysis/solution_terms.h"
-#include "analysis/truth_table_dialog.h"
-#include "core/atomic_file.h"
 #include "core/format.h"
 #include "relations/combinations.h"
-#include "relations/sub_super_solution_dialog.h"
-#include "relations/variables_dialogs.h"
 
 namespace setcalc {
 
@@ -83,53 +79,20 @@ std::vector<SubSuperRow> analyseSubsetSuperset(const DataSet& data, const std::v
     return rows;
 }
 
-void writeSubSuperReport(std::ostream& out, const std::string& outcome, const ui::GridControl& grid) {
+void writeSubSuperReport(std::ostream& out, const std::string& outcome, const std::vector<SubSuperReportLine>& lines) {
     out << "************************\nSUBSET/SUPERSET ANALYSIS\n************************\n\n";
     out << "Outcome: " << outcome << "\n\n";
     std::size_t longest = 0;
-    for (int r = grid.fixedRowCount(); r < grid.rowCount(); ++r) {
-        longest = std::max(longest, grid.itemText(r, 0).size());
-    }
+    for (const SubSuperReportLine& line : lines) longest = std::max(longest, line.term.size());
     const std::size_t width = longest + 5;
     const std::string indent(width, ' ');
     out << indent << "           " << "   raw     " << "           " << "\n";
     out << indent << "consistency " << " coverage   " << "  combined  " << "\n";
     out << indent << "----------  ----------  ----------  " << "\n";
-    for (int r = grid.fixedRowCount(); r < grid.rowCount(); ++r) {
-        out << padRight(grid.itemText(r, 0), width) << padRight(grid.itemText(r, 1), kValueWidth)
-            << padRight(grid.itemText(r, 2), kValueWidth) << grid.itemText(r, 3) << "\n";
+    for (const SubSuperReportLine& line : lines) {
+        out << padRight(line.term, width) << padRight(line.consistency, kValueWidth)
+            << padRight(line.coverage, kValueWidth) << line.combined << "\n";
     }
-}
-
-WriteResult writeGridCsvFile(const std::string& path, const ui::GridControl& grid) {
-    // All or nothing: a failed save never leaves a truncated file behind.
-    return writeFileAtomically(path, [&](std::ostream& out) { writeGridRows(grid, out); });
-}
-
-void runSubsetSupersetCommand(DataSet& data, ui::Toolkit& toolkit, std::ostream& out, std::ostream& diagnostics) {
-    const ui::CancelReplyScope cancelSelection(toolkit, "CANCELED\n");
-    SubsetVariablesDialog select(data);
-    if (select.doModal(toolkit) != ui::DialogResult::Ok) {
-        out << "CANCELED\n";
-        return;
-    }
-    // Checked before anything changes, as a cancelled selection leaves it.
-    if (select.conditions().size() > kMaxCombinationLiterals) {
-        diagnostics << "setcalc: the subset/superset table can have at most " << kMaxCombinationLiterals
-                    << " conditions; " << select.conditions().size() << " were chosen\n";
-        out << "CANCELED\n";
-        return;
-    }
-    data.chooseOutcome(select.outcome());
-    data.chooseConditions(select.conditions());
-    data.dropMissingCasesSelected(nullptr);
-    const std::vector<SubSuperRow> rows = analyseSubsetSuperset(data, select.conditions());
-
-    SubSuperSolutionDialog table(rows, data.outcomeName(), out, diagnostics);
-    // However the table closes, the reply ends with DONE.
-    const ui::CancelReplyScope cancelTable(toolkit, "DONE\n");
-    table.doModal(toolkit);
-    out << "DONE\n";
 }
 
 }  // namespace setcalc

@@ -1,17 +1,14 @@
 // The subset/superset analysis ("subsuper"): every conjunction of the chosen
 // condition literals with its consistency, raw coverage and combined score as
-// a sufficient combination for the outcome.
+// a sufficient combination for the outcome, and its report.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "core/atomic_file.h"
 #include "core/data_set.h"
 #include "core/term.h"
-#include "ui/grid.h"
-#include "ui/toolkit.h"
 
 namespace setcalc {
 
@@ -29,17 +26,16 @@ struct SubSuperRow {
 // totals over the cases in row order, as for any term's measures.
 std::vector<SubSuperRow> analyseSubsetSuperset(const DataSet& data, const std::vector<std::string>& literals);
 
-// Writes the "Send to Output" report of the rows `grid` holds now, in their
-// current order: column 0 the term texts, columns 1 to 3 the measure texts.
-void writeSubSuperReport(std::ostream& out, const std::string& outcome, const ui::GridControl& grid);
+// One line of the "Send to Output" report: a term and its three measures as
+// the table shows them, which the user may have sorted, deleted or edited.
+struct SubSuperReportLine {
+    std::string term;
+    std::string consistency;
+    std::string coverage;  // raw coverage
+    std::string combined;
+};
 
-// Writes `grid` as a CSV file at `path`, header row first, all or nothing.
-// The result says why when the file cannot be created or written.
-WriteResult writeGridCsvFile(const std::string& path, const ui::GridControl& grid);
-
-// The whole command after its data block: dialog 132, the analysis, dialog
-// 141, and "DONE" (or "CANCELED" when the selection is cancelled or asks for
-// more than kMaxCombinationLiterals conditions, which is said on `diagnostics`).
-void runSubsetSupersetCommand(DataSet& data, ui::Toolkit& toolkit, std::ostream& out, std::ostream& diagnostics);
+// Writes the "Send to Output" report of `lines` in their order.
+void writeSubSuperReport(std::ostream& out, const std::string& outcome, const std::vector<SubSuperReportLine>& lines);
 
 }  // namespace setcalc

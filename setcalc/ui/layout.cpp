@@ -9,6 +9,11 @@ namespace {
 constexpr int kMargin = 10;
 }  // namespace
 
+Rect fitToMaximizedHeight(Rect window, int maximizedHeight) {
+    if (window.height + 1 > maximizedHeight) window.height = maximizedHeight - window.y;
+    return window;
+}
+
 LayoutResult computeLayout(const LayoutPlan& plan, int cx, int cy) {
     const int buttonWidth = std::max(plan.baseUnits.width * 50 / 4, plan.minButton.width);
     const int buttonHeight = std::max(plan.baseUnits.height * 14 / 8, plan.minButton.height);

@@ -42,6 +42,13 @@ struct LayoutResult {
 // tiny window is 0.
 LayoutResult computeLayout(const LayoutPlan& plan, int cx, int cy);
 
+// `window` shortened to end at `maximizedHeight`, the height of a maximised
+// window, when its height plus one exceeds that; its top-left corner and width
+// stay. The plus one makes a window exactly as high as a maximised one count
+// as too high: at the top of the screen, where the grid dialogs start, fitting
+// it changes nothing, and one placed lower is shortened to end on the screen.
+Rect fitToMaximizedHeight(Rect window, int maximizedHeight);
+
 // Registers controls and buttons and moves them on every layout.
 class LayoutHelper {
 public:

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "analysis/analysis_test_data.h"
+#include "analysis/intermediate_solution_command.h"
+#include "analysis/intermediate_solution_dialog.h"
 #include "analysis/solution_terms.h"
 #include "ui/script_toolkit.h"
 

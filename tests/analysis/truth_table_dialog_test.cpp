@@ -7,6 +7,7 @@
 #include <climits>
 #include <sstream>
 
+#include "ui/grid_text.h"
 #include "ui/script_toolkit.h"
 #include "test_names.h"
 
@@ -328,9 +329,9 @@ class CellCompare : public ::testing::TestWithParam<CompareCase> {};
 int sign(int v) { return (v > 0) - (v < 0); }
 
 TEST_P(CellCompare, Orders) {
-    EXPECT_EQ(sign(textCellCompare(GetParam().a, GetParam().b)), GetParam().text);
-    EXPECT_EQ(sign(textCellCompare(GetParam().b, GetParam().a)), -GetParam().text);
-    EXPECT_EQ(sign(numericCellCompare(GetParam().a, GetParam().b)), GetParam().numeric);
+    EXPECT_EQ(sign(ui::textCellCompare(GetParam().a, GetParam().b)), GetParam().text);
+    EXPECT_EQ(sign(ui::textCellCompare(GetParam().b, GetParam().a)), -GetParam().text);
+    EXPECT_EQ(sign(ui::numericCellCompare(GetParam().a, GetParam().b)), GetParam().numeric);
 }
 
 INSTANTIATE_TEST_SUITE_P(TruthTableDialog, CellCompare,
@@ -343,22 +344,22 @@ INSTANTIATE_TEST_SUITE_P(TruthTableDialog, CellCompare,
                          ::setcalc::testing::TextName([](const CompareCase& c) { return std::string(c.a) + " " + c.b; }));
 
 TEST(TruthTableDialog, CellConversions) {
-    EXPECT_EQ(cellNumber("0.830000"), 0.83);
-    EXPECT_EQ(cellNumber("12abc"), 12.0);
-    EXPECT_EQ(cellNumber(""), 0.0);
-    EXPECT_EQ(cellNumber("nan"), 0.0);
-    EXPECT_EQ(cellInteger("12"), 12);
-    EXPECT_EQ(cellInteger("1.9"), 1);
-    EXPECT_EQ(cellInteger(" -3"), -3);
-    EXPECT_EQ(cellInteger("x"), 0);
-    EXPECT_EQ(cellInteger("99999999999999999999"), INT_MAX);
+    EXPECT_EQ(ui::cellNumber("0.830000"), 0.83);
+    EXPECT_EQ(ui::cellNumber("12abc"), 12.0);
+    EXPECT_EQ(ui::cellNumber(""), 0.0);
+    EXPECT_EQ(ui::cellNumber("nan"), 0.0);
+    EXPECT_EQ(ui::cellInteger("12"), 12);
+    EXPECT_EQ(ui::cellInteger("1.9"), 1);
+    EXPECT_EQ(ui::cellInteger(" -3"), -3);
+    EXPECT_EQ(ui::cellInteger("x"), 0);
+    EXPECT_EQ(ui::cellInteger("99999999999999999999"), INT_MAX);
 }
 
 TEST(TruthTableDialog, GridRowsAreWrittenWithStoredTexts) {
     const DataSet data = withRows({row(1, 2, 2, 1), row(0, 0)});
     Editor e(data);
     std::ostringstream out;
-    writeGridRows(e.dialog.table(), out);
+    ui::writeGridRows(e.dialog.table(), out);
     EXPECT_EQ(out.str(),
               "B,A,number,Y,raw consist.,PRI consist.,SYM consist\n"
               "0,1,2,,0.500000,0.500000,0.500000\n"

@@ -25,13 +25,13 @@
 #include <memory>
 #include <sstream>
 
-#include "analysis/intermediate_solution.h"
+#include "analysis/intermediate_solution_dialog.h"
 #include "analysis/truth_table.h"
 #include "analysis/truth_table_dialog.h"
 #include "core/line_reader.h"
 #include "relations/sub_super_solution_dialog.h"
 #include "relations/subset_superset.h"
-#include "relations/variables_dialogs.h"
+#include "selection/variables_dialogs.h"
 #include "ui/qt/qt_toolkit.h"
 
 namespace setcalc {

@@ -68,6 +68,33 @@ INSTANTIATE_TEST_SUITE_P(
                    Rect{-153, -8, 100, 28}, Rect{-43, -8, 100, 28}, Rect{67, -8, 100, 28}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+struct FitCase {
+    const char* name;
+    Rect window;
+    Rect fitted;
+};
+
+class FitToMaximizedHeight : public ::testing::TestWithParam<FitCase> {};
+
+// Against a maximised height of 768.
+TEST_P(FitToMaximizedHeight, ShortensTallWindows) {
+    EXPECT_EQ(fitToMaximizedHeight(GetParam().window, 768), GetParam().fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, FitToMaximizedHeight,
+    ::testing::Values(FitCase{"Fits", {0, 0, 640, 480}, {0, 0, 640, 480}},
+                      FitCase{"OneShort", {0, 0, 640, 767}, {0, 0, 640, 767}},
+                      FitCase{"ExactlyAsHighAtTheTop", {0, 0, 640, 768}, {0, 0, 640, 768}},
+                      FitCase{"TallerAtTheTop", {0, 0, 640, 900}, {0, 0, 640, 768}},
+                      // 768 - 100: it ends at the maximised height.
+                      FitCase{"TallerPlacedLower", {0, 100, 640, 800}, {0, 100, 640, 668}},
+                      FitCase{"ExactlyAsHighPlacedLower", {0, 100, 640, 768}, {0, 100, 640, 668}},
+                      // The test is on the height alone: 700 + 1 does not exceed 768.
+                      FitCase{"LowerButNotTooHigh", {0, 100, 640, 700}, {0, 100, 640, 700}},
+                      FitCase{"KeepsLeftAndWidth", {5, 20, 300, 1000}, {5, 20, 300, 748}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(LayoutHelper, MovesRegisteredControls) {
     GridControl grid(1005);
     PushButton left(1011, "Specify Analysis");

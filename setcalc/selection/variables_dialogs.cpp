@@ -1,5 +1,5 @@
 // The "Select Variables" dialogs 132, 140 and 142.
-#include "relations/variables_dialogs.h"
+#include "selection/variables_dialogs.h"
 
 namespace setcalc {
 

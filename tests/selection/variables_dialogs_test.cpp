@@ -1,6 +1,6 @@
 // The shared rules of the "Select Variables" dialogs 132, 140 and 142 and the
 // extra controls of 140.
-#include "relations/variables_dialogs.h"
+#include "selection/variables_dialogs.h"
 
 #include <gtest/gtest.h>
 
