@@ -177,6 +177,39 @@ TEST_F(Dialog141, SendToOutputWritesTheReportAndCloses) {
     EXPECT_NE(out_.str().find("\nA*~B     "), std::string::npos);  // 4 + 5 wide
 }
 
+// The report writes the texts as the table shows them: a cell the user
+// edited, in the order left after a deletion.
+TEST_F(Dialog141, ReportTakesTheTableAsTheUserLeftIt) {
+    ui::GridControl& grid = dialog_.table();
+    ASSERT_EQ(grid.rowCount(), 4);
+    grid.setItemText(3, 1, "edited");
+    ASSERT_TRUE(grid.deleteRow(1));  // A*~B
+    dialog_.onCommand(SubSuperSolutionDialog::kSendToOutput);
+    const std::string report = out_.str();
+    EXPECT_EQ(report.find("A*~B"), std::string::npos);
+    // Left: ~B, then A with its edited consistency; terms 2 + 5 wide.
+    const std::size_t first = report.find("\n~B     ");
+    const std::size_t second = report.find("\nA      edited      ");
+    EXPECT_NE(first, std::string::npos) << report;
+    EXPECT_NE(second, std::string::npos) << report;
+    EXPECT_LT(first, second);
+}
+
+TEST(SubSuperReport, LinesAsGiven) {
+    std::ostringstream out;
+    writeSubSuperReport(out, "~Y",
+                        {{"A*~B", "0.912000", "0.456000", "0.684000"}, {"C", "1", "", "0.625000"}});
+    // Terms padded to the longest (4) plus 5; the first two values to 12.
+    EXPECT_EQ(out.str(),
+              "************************\nSUBSET/SUPERSET ANALYSIS\n************************\n\n"
+              "Outcome: ~Y\n\n"
+              "                       raw                \n"
+              "         consistency  coverage     combined  \n"
+              "         ----------  ----------  ----------  \n"
+              "A*~B     0.912000    0.456000    0.684000\n"
+              "C        1                       0.625000\n");
+}
+
 TEST(SetCoincidence, NegatedLiteralAndZeroDenominator) {
     DataSet data;
     std::istringstream in("data\nA,Z\n0.2,0\n0.9,0\n0.5,0\nENDOFDATA\n");
