@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
 #include "classic/min_result.h"
 #include "classic/sufficiency.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "classic/minimal_models.h"
+#include "minimise/minimal_models.h"
 #include "classic/minimiser.h"
-#include "classic/progress.h"
+#include "minimise/progress.h"
 #include "classic/solution_report.h"
 #include "classic/words.h"
 

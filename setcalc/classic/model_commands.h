@@ -5,7 +5,7 @@
 #include <string>
 
 #include "classic/classic_commands.h"
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
 
 namespace setcalc::classic {
 

@@ -16,7 +16,7 @@
 #include <new>
 
 #include "classic/outcome_classification.h"
-#include "classic/pi_chart.h"
+#include "minimise/pi_chart.h"
 #include "classic/report_format.h"
 #include "classic/solution_report.h"
 #include "classic/test_parameters.h"

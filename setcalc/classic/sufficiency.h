@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
 #include "classic/min_result.h"
 
 namespace setcalc::classic {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "classic/memory_budget.h"
-#include "classic/prime_implicants.h"
-#include "classic/progress.h"
+#include "minimise/memory_budget.h"
+#include "minimise/prime_implicants.h"
+#include "minimise/progress.h"
 
 namespace setcalc::classic {
 

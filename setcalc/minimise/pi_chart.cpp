@@ -3,7 +3,7 @@
 // ones that covered it when the chart was made, and a row's columns are its
 // list from the building less the settled columns: the reduction reads those
 // lists instead of keeping a bit matrix up to date.
-#include "classic/pi_chart.h"
+#include "minimise/pi_chart.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "classic/bit_vector.h"
+#include "minimise/bit_vector.h"
 
 namespace setcalc::classic {
 

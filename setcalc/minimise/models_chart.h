@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "classic/prime_implicants.h"
+#include "minimise/prime_implicants.h"
 
 namespace setcalc::classic {
 

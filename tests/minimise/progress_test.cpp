@@ -1,6 +1,6 @@
 // Progress lines of long work: quiet for two seconds, then at most one a
 // second, and only on the stream they are given.
-#include "classic/progress.h"
+#include "minimise/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "classic/memory_budget.h"
-#include "classic/progress.h"
+#include "minimise/memory_budget.h"
+#include "minimise/progress.h"
 
 namespace setcalc::classic {
 

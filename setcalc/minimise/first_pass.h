@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "classic/prime_implicants.h"
-#include "classic/progress.h"
+#include "minimise/prime_implicants.h"
+#include "minimise/progress.h"
 
 namespace setcalc::classic {
 
