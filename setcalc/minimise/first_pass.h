@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "minimise/prime_implicants.h"
 #include "minimise/progress.h"
+#include "minimise/term_masks.h"
 
 namespace setcalc::classic {
 
