@@ -84,7 +84,7 @@ void runAnalysis(benchmark::State& state, bool fuzzy) {
     std::size_t extras = 0;
     for (auto _ : state) {
         MemoryBudget budget = MemoryBudget::forThisMachine();
-        runSufficiencyAnalysis(result, options, budget, ProgressSink{});
+        runSufficiencyAnalysis(result, options, budget);
         solution = result.implicants.size();
         extras = result.extras.size();
         std::ostringstream report;
