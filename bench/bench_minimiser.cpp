@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "classic/classic_engine.h"
-#include "classic/memory_budget.h"
-#include "classic/pi_chart.h"
-#include "classic/prime_implicants.h"
+#include "minimise/memory_budget.h"
+#include "minimise/pi_chart.h"
+#include "minimise/prime_implicants.h"
 #include "seeded_tables.h"
 
 namespace {

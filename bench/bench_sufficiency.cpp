@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
 #include "classic/min_result.h"
 #include "classic/sufficiency.h"
 
@@ -84,7 +84,7 @@ void runAnalysis(benchmark::State& state, bool fuzzy) {
     std::size_t extras = 0;
     for (auto _ : state) {
         MemoryBudget budget = MemoryBudget::forThisMachine();
-        runSufficiencyAnalysis(result, options, budget, ProgressSink{});
+        runSufficiencyAnalysis(result, options, budget);
         solution = result.implicants.size();
         extras = result.extras.size();
         std::ostringstream report;

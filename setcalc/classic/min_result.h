@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "classic/classic_table.h"
-#include "classic/pi_chart.h"
+#include "minimise/pi_chart.h"
 
 namespace setcalc::classic {
 

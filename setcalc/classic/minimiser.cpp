@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "classic/prime_implicants.h"
+#include "minimise/prime_implicants.h"
 #include "classic/solution_report.h"
 
 namespace setcalc::classic {

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <vector>
 
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
 #include "classic/min_result.h"
-#include "classic/progress.h"
+#include "minimise/progress.h"
 
 namespace setcalc::classic {
 

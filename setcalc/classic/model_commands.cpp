@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "classic/minimal_models.h"
+#include "minimise/minimal_models.h"
 #include "classic/minimiser.h"
-#include "classic/progress.h"
+#include "minimise/progress.h"
 #include "classic/solution_report.h"
 #include "classic/words.h"
 
@@ -61,6 +61,28 @@ void printModelsBlock(std::ostream& out, const MinResult& result, const MinimalM
     if (models.stopped || !models.sizeProven || !models.countComplete) out << '\n';
 }
 
+// What the search is doing, as a progress line says it.
+std::string modelsProgressLine(const ModelsProgress& at) {
+    std::string line;
+    switch (at.step) {
+        case ModelsProgress::Step::Searching:
+            line = "searching for covers of size " + std::to_string(at.sizeTried);
+            break;
+        case ModelsProgress::Step::Counting:
+            line = "counting the covers of size " + std::to_string(at.sizeTried);
+            break;
+        case ModelsProgress::Step::Proving:
+            line = "proving the smallest cover size (" +
+                   (at.sizeTried > 0 ? "best cover " + std::to_string(at.sizeTried) : std::string("no cover yet")) +
+                   ", none below " + std::to_string(at.lowerBound) + ")";
+            break;
+    }
+    if (at.parts > 1) line += " in part " + std::to_string(at.part) + " of " + std::to_string(at.parts);
+    line += ": " + progressCount(at.nodes) + " nodes";
+    if (at.step != ModelsProgress::Step::Proving) line += ", " + progressCount(at.coversFound) + " covers so far";
+    return line;
+}
+
 }  // namespace
 
 void commandQMModels(CommandContext& context) {
@@ -92,6 +114,7 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
     // The time limit counts from here: finding the chart is part of the work.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
+    Progress progress(&context.diagnostics, context.keyword);
     double seconds = 0.0;
     if (!secondsWord.empty() && !parseReal(secondsWord, seconds)) seconds = 0.0;
     // The chart's columns: the table rows of the 1 matrix classes.
@@ -108,8 +131,7 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
     } else {
         if (!result.allPrimesKnown) {
             MemoryBudget primesBudget = budget;
-            Progress primesProgress(&context.diagnostics, "QMMODELS");
-            if (!findAllPrimes(result, primesBudget, &primesProgress)) {
+            if (!findAllPrimes(result, primesBudget, &progress)) {
                 context.diagnose("ignored: the prime implicants of the last QM do not fit in memory");
                 return;
             }
@@ -124,30 +146,8 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
             options.stopNow = [deadline] { return Clock::now() >= deadline; };
             options.secondsLeft = seconds;
         }
-        // Quiet for the first two seconds, then a line a second at most.
-        Clock::time_point lastLine = start;
-        options.progress = [&](const ModelsProgress& at) {
-            const Clock::time_point now = Clock::now();
-            if (now - start < std::chrono::seconds(2) || now - lastLine < std::chrono::seconds(1)) return;
-            lastLine = now;
-            std::string line;
-            switch (at.step) {
-                case ModelsProgress::Step::Searching:
-                    line = "searching for covers of size " + std::to_string(at.sizeTried);
-                    break;
-                case ModelsProgress::Step::Counting:
-                    line = "counting the covers of size " + std::to_string(at.sizeTried);
-                    break;
-                case ModelsProgress::Step::Proving:
-                    line = "proving the smallest cover size (" +
-                           (at.sizeTried > 0 ? "best cover " + std::to_string(at.sizeTried) : std::string("no cover yet")) +
-                           ", none below " + std::to_string(at.lowerBound) + ")";
-                    break;
-            }
-            if (at.parts > 1) line += " in part " + std::to_string(at.part) + " of " + std::to_string(at.parts);
-            line += ": " + progressCount(at.nodes) + " nodes";
-            if (at.step != ModelsProgress::Step::Proving) line += ", " + progressCount(at.coversFound) + " covers so far";
-            context.diagnose(line);
+        options.progress = [&progress](const ModelsProgress& at) {
+            progress.report([&at] { return modelsProgressLine(at); });
         };
         // The program's own clock gets what is left.
         if (seconds > 0.0)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "classic/command_context.h"
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
 
 namespace setcalc::classic {
 

@@ -47,8 +47,8 @@ bool sufficiencyAnalysis(CommandContext& context, MinResult& result, const Suffi
         return false;
     }
     MemoryBudget budget = MemoryBudget::forThisMachine();
-    const ProgressSink progress{&context.diagnostics, "setcalc: " + context.keyword + ": "};
-    if (runSufficiencyAnalysis(result, options, budget, progress)) return true;
+    Progress progress(&context.diagnostics, context.keyword);
+    if (runSufficiencyAnalysis(result, options, budget, &progress)) return true;
     context.state.stopped = true;
     context.out << kPelmoTooLargeMessage << "\n\n";
     context.diagnose("stopped: the candidate terms do not fit in memory");

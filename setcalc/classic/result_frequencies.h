@@ -8,10 +8,10 @@
 #include <string>
 
 #include "classic/classic_table.h"
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
 #include "classic/min_result.h"
 #include "core/atomic_file.h"
-#include "classic/progress.h"
+#include "minimise/progress.h"
 
 namespace setcalc::classic {
 

@@ -10,13 +10,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <new>
 
 #include "classic/outcome_classification.h"
-#include "classic/pi_chart.h"
+#include "minimise/pi_chart.h"
 #include "classic/report_format.h"
 #include "classic/solution_report.h"
 #include "classic/test_parameters.h"
@@ -216,7 +215,7 @@ bool enumerationOrder(const PrimeImplicant& a, const PrimeImplicant& b) {
 class SufficiencyRun {
 public:
     SufficiencyRun(MinResult& result, const SufficiencyOptions& options, MemoryBudget& budget,
-                   const ProgressSink& progress)
+                   Progress* progress)
         : result_(result),
           table_(*result.table),
           options_(options),
@@ -230,8 +229,6 @@ public:
             requiredAbsent_ = result.necessaryAbsent & ~result.excludedAbsent;
         }
         total_ = std::pow(3.0, conditions_) - 1.0;
-        start_ = std::chrono::steady_clock::now();
-        lastReport_ = start_;
     }
 
     // Walks every candidate; false when the kept terms outgrow the budget.
@@ -322,22 +319,21 @@ private:
         }
     }
 
+    // Called every 65536 candidates, so the clock is read each time.
     void tick() {
-        if (progress_.out == nullptr) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - start_ < std::chrono::seconds(2) || now - lastReport_ < std::chrono::seconds(2)) return;
-        lastReport_ = now;
-        const double done = static_cast<double>(visited_) + skipped_;
-        *progress_.out << progress_.prefix << formatFixed(100.0 * done / total_, 0, 1) << "% of "
-                       << formatFixed(total_, 0, 1) << " candidate terms tested\n";
-        progress_.out->flush();
+        if (progress_ == nullptr) return;
+        progress_->report([this] {
+            const double done = static_cast<double>(visited_) + skipped_;
+            return formatFixed(100.0 * done / total_, 0, 1) + "% of " + formatFixed(total_, 0, 1) +
+                   " candidate terms tested";
+        });
     }
 
     MinResult& result_;
     const ClassicTable& table_;
     const SufficiencyOptions& options_;
     MemoryBudget& budget_;
-    const ProgressSink& progress_;
+    Progress* progress_;
     const std::uint32_t conditions_;
     const TailTable tails_;
     CondSet requiredPresent_ = 0;
@@ -346,8 +342,6 @@ private:
     std::uint64_t visited_ = 0;
     double skipped_ = 0.0;
     double total_ = 0.0;
-    std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::time_point lastReport_;
 };
 
 // Number of terms over n conditions (3^n), or 0 when too many for the lattice.
@@ -475,7 +469,7 @@ void absorbTerms(std::vector<PrimeImplicant>& terms, const std::vector<bool>& ab
 }
 
 bool runSufficiencyAnalysis(MinResult& result, const SufficiencyOptions& options, MemoryBudget& budget,
-                            const ProgressSink& progress) {
+                            Progress* progress) {
     ClassicTable& table = *result.table;
     const std::uint32_t conditions = table.conditions;
     if (!table.fuzzy) result.algorithm = "Pelmo";

@@ -8,7 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
+#include "minimise/progress.h"
 #include "classic/min_result.h"
 
 namespace setcalc::classic {
@@ -21,19 +22,13 @@ struct SufficiencyOptions {
     bool yhat = false;     // report fitted values (fuzzy) or the outcome classification (crisp)
 };
 
-// Where a long analysis reports how far it has come: lines "PREFIX…" on
-// `out` every few seconds once it has run for two; no stream, no reports.
-struct ProgressSink {
-    std::ostream* out = nullptr;
-    std::string prefix;
-};
-
 // Runs the analysis on the result's table, leaving the solution in the
 // implicant list and the work lists in the result. Returns false, after
 // printing why, when the terms would not fit in the memory budget; the
-// solution is then empty.
+// solution is then empty. With `progress`, a long analysis reports how far
+// it has come.
 bool runSufficiencyAnalysis(MinResult& result, const SufficiencyOptions& options, MemoryBudget& budget,
-                            const ProgressSink& progress);
+                            Progress* progress = nullptr);
 
 // The sufficiency report from the stored solution; it empties the extra list
 // as it prints it.

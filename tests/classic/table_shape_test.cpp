@@ -14,7 +14,7 @@
 #include "classic/classic_test_tables.h"
 #include "classic/data_files.h"
 #include "classic/minimiser.h"
-#include "classic/prime_implicants.h"
+#include "minimise/prime_implicants.h"
 
 namespace setcalc::classic {
 namespace {

@@ -1,5 +1,5 @@
 // The minimum cover as an integer program for CBC; see cover_program.h.
-#include "classic/cover_program.h"
+#include "minimise/cover_program.h"
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-#include "classic/cover_solver.h"
+#include "minimise/cover_solver.h"
 #include "core/plugin_files.h"
 
 namespace setcalc::classic {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "classic/models_chart.h"
+#include "minimise/models_chart.h"
 
 namespace setcalc::classic {
 

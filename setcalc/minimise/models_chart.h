@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "classic/prime_implicants.h"
+#include "minimise/term_masks.h"
+
 
 namespace setcalc::classic {
 

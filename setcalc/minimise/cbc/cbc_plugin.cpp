@@ -1,5 +1,5 @@
 // libsetcalc-cbc.so: the minimum cover program solved by COIN-OR CBC, in the
-// process the engine forks for it; see classic/cover_solver.h.
+// process the engine forks for it; see minimise/cover_solver.h.
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcModel.hpp>
 #include <coin/CbcSolver.hpp>
@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "classic/cover_solver.h"
+#include "minimise/cover_solver.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The machine's memory, as the system reports it.
-#include "classic/memory_budget.h"
+#include "minimise/memory_budget.h"
 
 #include <unistd.h>
 

@@ -7,19 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "classic/memory_budget.h"
-#include "classic/progress.h"
+#include "minimise/memory_budget.h"
+#include "minimise/progress.h"
+#include "minimise/term_masks.h"
 
 namespace setcalc::classic {
-
-// A conjunction of literals: conditions in `ones` appear plainly, conditions in
-// `zeros` negated, the others not at all.
-struct TermMasks {
-    std::uint32_t ones = 0;
-    std::uint32_t zeros = 0;
-
-    bool operator==(const TermMasks&) const = default;
-};
 
 // One table row as the minimiser sees it.
 struct MinimiserRow {

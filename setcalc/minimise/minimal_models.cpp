@@ -15,7 +15,7 @@
 // searched depth first for covers of a rising size; when that runs long the
 // integer program proves the minimum and the search then lists the covers of
 // exactly that size.
-#include "classic/minimal_models.h"
+#include "minimise/minimal_models.h"
 
 #include <algorithm>
 #include <cassert>
@@ -26,7 +26,7 @@
 #include <iterator>
 #include <set>
 
-#include "classic/cover_program.h"
+#include "minimise/cover_program.h"
 
 namespace setcalc::classic {
 

@@ -1,5 +1,5 @@
 // Bit counting for the bit vectors and the chart.
-#include "classic/bit_vector.h"
+#include "minimise/bit_vector.h"
 
 namespace setcalc::classic {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "classic/memory_budget.h"
-#include "classic/models_chart.h"
+#include "minimise/memory_budget.h"
+#include "minimise/models_chart.h"
 
 namespace setcalc::classic {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "classic/prime_implicants.h"
-#include "classic/progress.h"
+#include "minimise/progress.h"
+#include "minimise/term_masks.h"
 
 namespace setcalc::classic {
 

@@ -3,7 +3,7 @@
 // ones that covered it when the chart was made, and a row's columns are its
 // list from the building less the settled columns: the reduction reads those
 // lists instead of keeping a bit matrix up to date.
-#include "classic/pi_chart.h"
+#include "minimise/pi_chart.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "classic/bit_vector.h"
+#include "minimise/bit_vector.h"
 
 namespace setcalc::classic {
 
@@ -342,6 +342,243 @@ bool ChartMatrix::settleDominatingColumns(Progress* progress) {
     return changed;
 }
 
+namespace {
+
+// The items row dominance compares: the undecided rows that still cover a
+// column, in row order, each with its unsettled columns in increasing order.
+// While no column is settled an item's columns are its row's list; after,
+// packed copies one item after the other.
+class DominanceItems {
+public:
+    // `settledAt` is null when no column is settled yet.
+    DominanceItems(std::vector<std::uint32_t> rows, const std::vector<std::uint32_t>& rowStart,
+                   const std::vector<std::uint32_t>& rowColumns, const std::vector<std::uint32_t>* settledAt)
+        : rows_(std::move(rows)), rowStart_(rowStart), rowColumns_(rowColumns), pristine_(settledAt == nullptr) {
+        if (pristine_) return;
+        packedStart_.reserve(rows_.size() + 1);
+        packedStart_.push_back(0);
+        for (const std::uint32_t r : rows_) {
+            for (std::uint32_t i = rowStart_[r]; i != rowStart_[r + 1]; ++i)
+                if ((*settledAt)[rowColumns_[i]] == 0) packed_.push_back(rowColumns_[i]);
+            packedStart_.push_back(static_cast<std::uint32_t>(packed_.size()));
+        }
+    }
+
+    std::size_t count() const { return rows_.size(); }
+    std::uint32_t row(std::size_t item) const { return rows_[item]; }
+    const std::uint32_t* begin(std::size_t item) const {
+        return pristine_ ? rowColumns_.data() + rowStart_[rows_[item]] : packed_.data() + packedStart_[item];
+    }
+    const std::uint32_t* end(std::size_t item) const {
+        return pristine_ ? rowColumns_.data() + rowStart_[rows_[item] + 1] : packed_.data() + packedStart_[item + 1];
+    }
+    std::size_t size(std::size_t item) const { return static_cast<std::size_t>(end(item) - begin(item)); }
+
+private:
+    std::vector<std::uint32_t> rows_;
+    const std::vector<std::uint32_t>& rowStart_;
+    const std::vector<std::uint32_t>& rowColumns_;
+    bool pristine_;
+    std::vector<std::uint32_t> packed_;
+    std::vector<std::uint32_t> packedStart_;
+};
+
+// The distinct column sets of the items, numbered in the order of their
+// first item; a set is pinned when its one item's row is known maximal
+// without comparing (a second item with the set unpins it).
+struct DistinctSets {
+    std::vector<std::uint32_t> setOfItem;  // per item, its set
+    std::vector<std::uint32_t> itemOfSet;  // per set, its first item
+    std::vector<std::uint8_t> pinned;      // per set
+
+    std::size_t count() const { return itemOfSet.size(); }
+};
+
+// Finds the distinct sets in a table that grows with the sets rather than
+// with the items: sets are often a fraction of them. `pins(item)` tells
+// whether the first item of a set pins it.
+template <typename Pins>
+DistinctSets distinctSets(const DominanceItems& items, Pins&& pins) {
+    DistinctSets sets;
+    sets.setOfItem.assign(items.count(), kNone);
+    // Reserved rather than grown: growing copies millions of entries and
+    // faults their pages in twice.
+    sets.itemOfSet.reserve(items.count());
+    sets.pinned.reserve(items.count());
+    std::vector<std::uint64_t> setHashes;
+    setHashes.reserve(items.count());
+    std::vector<std::uint32_t> table(1024, kNone);
+    const auto place = [&table](std::uint64_t hash, std::uint32_t set) {
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = hash & mask;
+        while (table[i] != kNone) i = (i + 1) & mask;
+        table[i] = set;
+    };
+    for (std::size_t item = 0; item < items.count(); ++item) {
+        std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+        for (const std::uint32_t* c = items.begin(item); c != items.end(item); ++c) h = hashColumns(h, *c);
+        h ^= h >> 32;
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = h & mask;
+        for (; table[i] != kNone; i = (i + 1) & mask) {
+            const std::uint32_t other = sets.itemOfSet[table[i]];
+            if (setHashes[table[i]] == h &&
+                std::equal(items.begin(item), items.end(item), items.begin(other), items.end(other)))
+                break;
+        }
+        if (table[i] != kNone) {
+            sets.setOfItem[item] = table[i];
+            sets.pinned[table[i]] = 0;
+            continue;
+        }
+        sets.setOfItem[item] = static_cast<std::uint32_t>(sets.itemOfSet.size());
+        table[i] = sets.setOfItem[item];
+        sets.itemOfSet.push_back(static_cast<std::uint32_t>(item));
+        setHashes.push_back(h);
+        sets.pinned.push_back(pins(item) ? 1 : 0);
+        if (2 * sets.itemOfSet.size() > table.size()) {
+            table.assign(2 * table.size(), kNone);
+            for (std::size_t set = 0; set < sets.itemOfSet.size(); ++set)
+                place(setHashes[set], static_cast<std::uint32_t>(set));
+        }
+    }
+    return sets;
+}
+
+// The distinct sets numbered by rank, largest first. A rank's columns are
+// found through the pointer kept here, not through its item and row: the
+// ranks are visited in an order unrelated to the rows, and each step of that
+// walk would be a cache miss.
+struct RankedSets {
+    std::vector<const std::uint32_t*> columns;  // per rank, its first column
+    std::vector<std::uint32_t> rankOfSet;
+    std::vector<std::uint8_t> pinned;  // per rank
+    // classStart[columnCount - s]: the first rank of the sets of s columns.
+    std::vector<std::size_t> classStart;
+};
+
+RankedSets rankSets(const DominanceItems& items, const DistinctSets& sets, std::size_t columnCount) {
+    RankedSets ranked;
+    ranked.columns.resize(sets.count());
+    ranked.rankOfSet.resize(sets.count());
+    ranked.pinned.resize(sets.count());
+    ranked.classStart.assign(columnCount + 2, 0);
+    for (std::uint32_t item : sets.itemOfSet) ++ranked.classStart[columnCount - items.size(item) + 1];
+    for (std::size_t i = 1; i < ranked.classStart.size(); ++i) ranked.classStart[i] += ranked.classStart[i - 1];
+    std::vector<std::size_t> start(ranked.classStart);
+    for (std::size_t set = 0; set < sets.count(); ++set) {
+        const std::size_t rank = start[columnCount - items.size(sets.itemOfSet[set])]++;
+        ranked.columns[rank] = items.begin(sets.itemOfSet[set]);
+        ranked.pinned[rank] = sets.pinned[set];
+        ranked.rankOfSet[set] = static_cast<std::uint32_t>(rank);
+    }
+    return ranked;
+}
+
+// A set's columns folded two ways; a set inside another has its folds inside
+// the other's.
+struct Folds {
+    std::uint64_t modulo;  // bit c % 64 for each column c
+    std::uint32_t hashed;  // a bit chosen by all the bits of c
+};
+
+Folds foldsOf(const std::uint32_t* first, const std::uint32_t* last) {
+    Folds folds{0, 0};
+    for (const std::uint32_t* c = first; c != last; ++c) {
+        folds.modulo |= std::uint64_t{1} << (*c % 64);
+        folds.hashed |= std::uint32_t{1} << ((*c * 0x9E3779B9u) >> 27);
+    }
+    return folds;
+}
+
+// Per column, the undominated sets holding it, in rank order. A set inside a
+// dominated set is inside the set dominating that one too, so the undominated
+// larger sets are the only candidates; a set joins the lists once it is found
+// undominated. Sets are asked about and joined in rank order, largest first,
+// and beginSizeClass is called as each size begins. An entry carries the
+// set's folds and where its columns stand in `joined_`, so a scan reads no
+// other table until a candidate passes both folds: reading `joined_` is a
+// cache miss, the second fold is not.
+class DominanceIndex {
+public:
+    DominanceIndex(const DominanceItems& items, const DistinctSets& sets, std::size_t columnCount)
+        : columnCount_(columnCount), listStart_(columnCount + 1, 0), largerCounts_(columnCount, 0) {
+        for (std::uint32_t item : sets.itemOfSet)
+            for (const std::uint32_t* c = items.begin(item); c != items.end(item); ++c) ++listStart_[*c];
+        std::size_t total = 0;
+        for (std::size_t c = 0; c < columnCount_; ++c) {
+            const std::size_t count = listStart_[c];
+            listStart_[c] = total;
+            total += count;
+        }
+        listStart_[columnCount_] = total;
+        // Filled as sets join, read only up to each list's end: left unset.
+        lists_ = std::make_unique_for_overwrite<Entry[]>(total + 1);
+        listEnd_.assign(listStart_.begin(), listStart_.end() - 1);
+        joined_.reserve(total + sets.count());
+    }
+
+    // From here on the sets asked about are smaller than every set joined.
+    void beginSizeClass() {
+        for (std::size_t c = 0; c < columnCount_; ++c) largerCounts_[c] = listEnd_[c] - listStart_[c];
+    }
+
+    // Whether a joined set larger than [first, last) holds it: the column with
+    // the fewest larger sets gives the candidates, as a larger set holding
+    // this one holds each of its columns.
+    bool isDominated(const std::uint32_t* first, const std::uint32_t* last, const Folds& folds) const {
+        const Entry* best = nullptr;
+        std::size_t bestCount = 0;
+        for (const std::uint32_t* c = first; c != last; ++c) {
+            const std::size_t count = largerCounts_[*c];
+            if (best == nullptr || count < bestCount) {
+                best = lists_.get() + listStart_[*c];
+                bestCount = count;
+                if (count == 0) return false;
+            }
+        }
+        for (std::size_t k = 0; k < bestCount; ++k) {
+            if ((folds.modulo & ~best[k].modulo) != 0 || (folds.hashed & ~best[k].hashed) != 0) continue;
+            // The sets passing the folds are mostly much larger ones: a search
+            // for each column stops at the first one missing, where a walk
+            // through the larger set would read it all.
+            const std::uint32_t* other = joined_.data() + best[k].at;
+            const std::uint32_t* otherEnd = other + 1 + *other;
+            const bool holds = std::all_of(first, last, [&](std::uint32_t column) {
+                return std::binary_search(other + 1, otherEnd, column);
+            });
+            if (holds) return true;
+        }
+        return false;
+    }
+
+    // Adds the undominated set [first, last) to the lists of its columns.
+    void join(const std::uint32_t* first, const std::uint32_t* last, const Folds& folds) {
+        const Entry entry{folds.modulo, folds.hashed, static_cast<std::uint32_t>(joined_.size())};
+        joined_.push_back(static_cast<std::uint32_t>(last - first));
+        joined_.insert(joined_.end(), first, last);
+        for (const std::uint32_t* c = first; c != last; ++c) lists_[listEnd_[*c]++] = entry;
+    }
+
+private:
+    // Folds split into their fields: 16 bytes an entry, not 24.
+    struct Entry {
+        std::uint64_t modulo;
+        std::uint32_t hashed;
+        std::uint32_t at;  // in `joined_`: the column count, then the columns
+    };
+    std::size_t columnCount_;
+    std::vector<std::size_t> listStart_;
+    std::unique_ptr<Entry[]> lists_;
+    std::vector<std::size_t> listEnd_;
+    // Per column, how many sets in its list have more columns than the set
+    // being examined: the whole list when its size class began.
+    std::vector<std::size_t> largerCounts_;
+    std::vector<std::uint32_t> joined_;
+};
+
+}  // namespace
+
 bool ChartMatrix::removeDominatedRows(Progress* progress, const std::vector<TermMasks>* primes) {
     // Removing a row whose columns are a proper subset of another undecided
     // row's never makes another row maximal or not, so the pairwise
@@ -357,9 +594,7 @@ bool ChartMatrix::removeDominatedRows(Progress* progress, const std::vector<Term
     // implicant contains another: the set is maximal and the row alone with it.
     bool anyWithColumns = false;
     std::size_t undecided = 0;
-    std::vector<std::uint32_t> itemRows;  // the undecided rows with columns: the items
-    // Reserved rather than grown here and below: growing copies millions of
-    // entries and faults their pages in twice.
+    std::vector<std::uint32_t> itemRows;
     itemRows.reserve(rowCount());
     for (std::size_t r = 0; r < rowCount(); ++r) {
         if (states_[r] != ChartRowState::Undecided) continue;
@@ -369,220 +604,54 @@ bool ChartMatrix::removeDominatedRows(Progress* progress, const std::vector<Term
         itemRows.push_back(static_cast<std::uint32_t>(r));
     }
     if (undecided == 0) return false;
-    const std::size_t items = itemRows.size();
-
-    // An item's columns: its row's list, less the settled columns once some
-    // are, packed one item after the other.
-    const bool pristine = clock_ == 0;
-    std::vector<std::uint32_t> packed;
-    std::vector<std::uint32_t> packedStart;
-    if (!pristine) {
-        packedStart.reserve(items + 1);
-        packedStart.push_back(0);
-        for (const std::uint32_t r : itemRows) {
-            for (const std::uint32_t* c = columnsBegin(r); c != columnsEnd(r); ++c)
-                if (!settled(*c)) packed.push_back(*c);
-            packedStart.push_back(static_cast<std::uint32_t>(packed.size()));
-        }
-    }
-    const auto itemBegin = [&](std::size_t item) {
-        return pristine ? columnsBegin(itemRows[item]) : packed.data() + packedStart[item];
-    };
-    const auto itemEnd = [&](std::size_t item) {
-        return pristine ? columnsEnd(itemRows[item]) : packed.data() + packedStart[item + 1];
-    };
-    const auto itemSize = [&](std::size_t item) { return static_cast<std::size_t>(itemEnd(item) - itemBegin(item)); };
+    const DominanceItems items(std::move(itemRows), rowStart_, rowColumns_, clock_ == 0 ? nullptr : &settledAt_);
 
     // Whether the literals an item's columns share are its row's term.
     const auto pinsItsTerm = [&](std::size_t item) {
+        if (primes == nullptr) return false;
         std::uint32_t ones = ~std::uint32_t{0};
         std::uint32_t zeros = ~std::uint32_t{0};
-        for (const std::uint32_t* c = itemBegin(item); c != itemEnd(item); ++c) {
+        for (const std::uint32_t* c = items.begin(item); c != items.end(item); ++c) {
             ones &= columnTerms_[*c].ones;
             zeros &= columnTerms_[*c].zeros;
         }
-        return (*primes)[itemRows[item]] == TermMasks{ones, zeros};
+        return (*primes)[items.row(item)] == TermMasks{ones, zeros};
     };
+    const DistinctSets sets = distinctSets(items, pinsItsTerm);
+    const RankedSets ranked = rankSets(items, sets, columnCount());
+    DominanceIndex index(items, sets, columnCount());
 
-    // Distinct column sets of the items, in a table that grows with the sets
-    // rather than with the items: sets are often a fraction of them.
-    std::vector<std::uint32_t> setOfItem(items, kNone);
-    std::vector<std::uint32_t> setItems;  // an item of each set
-    setItems.reserve(items);
-    // Per set, whether its only row's term is pinned down by the columns
-    // (a second row with the set clears it, though with primes none comes).
-    std::vector<std::uint8_t> setPinned;
-    setPinned.reserve(items);
-    {
-        std::vector<std::uint64_t> setHashes;
-        setHashes.reserve(items);
-        std::vector<std::uint32_t> table(1024, kNone);
-        const auto place = [&table](std::uint64_t hash, std::uint32_t set) {
-            const std::size_t mask = table.size() - 1;
-            std::size_t i = hash & mask;
-            while (table[i] != kNone) i = (i + 1) & mask;
-            table[i] = set;
-        };
-        for (std::size_t item = 0; item < items; ++item) {
-            std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-            for (const std::uint32_t* c = itemBegin(item); c != itemEnd(item); ++c) h = hashColumns(h, *c);
-            h ^= h >> 32;
-            const std::size_t mask = table.size() - 1;
-            std::size_t i = h & mask;
-            for (; table[i] != kNone; i = (i + 1) & mask) {
-                const std::uint32_t other = setItems[table[i]];
-                if (setHashes[table[i]] == h &&
-                    std::equal(itemBegin(item), itemEnd(item), itemBegin(other), itemEnd(other)))
-                    break;
-            }
-            if (table[i] != kNone) {
-                setOfItem[item] = table[i];
-                setPinned[table[i]] = 0;
-                continue;
-            }
-            setOfItem[item] = static_cast<std::uint32_t>(setItems.size());
-            table[i] = setOfItem[item];
-            setItems.push_back(static_cast<std::uint32_t>(item));
-            setHashes.push_back(h);
-            setPinned.push_back(primes != nullptr && pinsItsTerm(item) ? 1 : 0);
-            if (2 * setItems.size() > table.size()) {
-                table.assign(2 * table.size(), kNone);
-                for (std::size_t set = 0; set < setItems.size(); ++set)
-                    place(setHashes[set], static_cast<std::uint32_t>(set));
-            }
-        }
-    }
-    const std::size_t sets = setItems.size();
-
-    // Sets numbered by rank, largest first. A rank's columns are found
-    // through the pointer kept here, not through its item and row: the
-    // ranks are visited in an order unrelated to the rows, and each step
-    // of that walk would be a cache miss.
-    std::vector<const std::uint32_t*> rankColumns(sets);
-    std::vector<std::uint32_t> rankOfSet(sets);
-    std::vector<std::uint8_t> rankPinned(sets);
-    // classStart[columnCount() - s]: the first rank of the sets of s columns.
-    std::vector<std::size_t> classStart(columnCount() + 2, 0);
-    {
-        for (std::uint32_t item : setItems) ++classStart[columnCount() - itemSize(item) + 1];
-        for (std::size_t i = 1; i < classStart.size(); ++i) classStart[i] += classStart[i - 1];
-        std::vector<std::size_t> start(classStart);
-        for (std::size_t set = 0; set < sets; ++set) {
-            const std::size_t rank = start[columnCount() - itemSize(setItems[set])]++;
-            rankColumns[rank] = itemBegin(setItems[set]);
-            rankPinned[rank] = setPinned[set];
-            rankOfSet[set] = static_cast<std::uint32_t>(rank);
-        }
-    }
-
-    // Per column, the undominated sets holding it, in rank order. A set
-    // inside a dominated set is inside the set dominating that one too, so
-    // the undominated larger sets are the only candidates; a set joins the
-    // lists once it is found undominated. An entry carries the set's columns
-    // folded two ways, a set inside another having its folds inside the
-    // other's, and where its columns stand in `joined`, so a scan reads no
-    // other table until a candidate passes both folds: reading `joined` is
-    // a cache miss, the second fold is not.
-    struct Folds {
-        std::uint64_t modulo;  // bit c % 64 for each column c
-        std::uint32_t hashed;  // a bit chosen by all the bits of c
-    };
-    const auto foldsOf = [](const std::uint32_t* first, const std::uint32_t* last) {
-        Folds folds{0, 0};
-        for (const std::uint32_t* c = first; c != last; ++c) {
-            folds.modulo |= std::uint64_t{1} << (*c % 64);
-            folds.hashed |= std::uint32_t{1} << ((*c * 0x9E3779B9u) >> 27);
-        }
-        return folds;
-    };
-    // Folds split into their fields: 16 bytes an entry, not 24.
-    struct Entry {
-        std::uint64_t modulo;
-        std::uint32_t hashed;
-        std::uint32_t at;  // in `joined`: the column count, then the columns
-    };
-    std::vector<std::size_t> listStart(columnCount() + 1, 0);
-    for (std::uint32_t item : setItems)
-        for (const std::uint32_t* c = itemBegin(item); c != itemEnd(item); ++c) ++listStart[*c];
-    std::size_t total = 0;
-    for (std::size_t c = 0; c < columnCount(); ++c) {
-        const std::size_t count = listStart[c];
-        listStart[c] = total;
-        total += count;
-    }
-    listStart[columnCount()] = total;
-    // Filled as sets join, read only up to each list's end: left unset.
-    const std::unique_ptr<Entry[]> lists = std::make_unique_for_overwrite<Entry[]>(total + 1);
-    std::vector<std::size_t> listEnd(listStart.begin(), listStart.end() - 1);
-    // Per column, how many sets in its list have more columns than the set
-    // being examined: the whole list when its size class began, as ranks
-    // come in order of falling size.
-    std::vector<std::size_t> largerCounts(columnCount(), 0);
-    std::vector<std::uint32_t> joined;
-    joined.reserve(total + sets);
-
-    // Whether an undominated set larger than [first, last) holds it: the
-    // column with the fewest larger sets gives the candidates, as a larger
-    // set holding this one holds each of its columns.
-    const auto isDominated = [&](const std::uint32_t* first, const std::uint32_t* last, const Folds& folds) {
-        const Entry* best = nullptr;
-        std::size_t bestCount = 0;
-        for (const std::uint32_t* c = first; c != last; ++c) {
-            const std::size_t count = largerCounts[*c];
-            if (best == nullptr || count < bestCount) {
-                best = lists.get() + listStart[*c];
-                bestCount = count;
-                if (count == 0) return false;
-            }
-        }
-        for (std::size_t k = 0; k < bestCount; ++k) {
-            if ((folds.modulo & ~best[k].modulo) != 0 || (folds.hashed & ~best[k].hashed) != 0) continue;
-            // The sets passing the folds are mostly much larger ones: a search
-            // for each column stops at the first one missing, where a walk
-            // through the larger set would read it all.
-            const std::uint32_t* other = joined.data() + best[k].at;
-            const std::uint32_t* otherEnd = other + 1 + *other;
-            const bool holds = std::all_of(first, last, [&](std::uint32_t column) {
-                return std::binary_search(other + 1, otherEnd, column);
-            });
-            if (holds) return true;
-        }
-        return false;
-    };
-
-    std::vector<std::uint8_t> rankDominated(sets, 0);
+    std::vector<std::uint8_t> rankDominated(sets.count(), 0);
     std::size_t sizeClass = 0;  // columnCount() - the size of the sets being examined
-    for (std::size_t rank = 0; rank < sets; ++rank) {
+    for (std::size_t rank = 0; rank < sets.count(); ++rank) {
         if (progress != nullptr) {
             progress->tick([&] {
-                return "reducing the chart: " + progressCount(rank) + " of " + progressCount(sets) +
+                return "reducing the chart: " + progressCount(rank) + " of " + progressCount(sets.count()) +
                        " column sets compared";
             });
         }
-        if (rank >= classStart[sizeClass + 1]) {
-            while (rank >= classStart[sizeClass + 1]) ++sizeClass;
-            for (std::size_t c = 0; c < columnCount(); ++c) largerCounts[c] = listEnd[c] - listStart[c];
+        if (rank >= ranked.classStart[sizeClass + 1]) {
+            while (rank >= ranked.classStart[sizeClass + 1]) ++sizeClass;
+            index.beginSizeClass();
         }
-        const std::uint32_t* first = rankColumns[rank];
+        const std::uint32_t* first = ranked.columns[rank];
         const std::uint32_t* last = first + (columnCount() - sizeClass);
         const Folds folds = foldsOf(first, last);
         // A pinned set is maximal (see the top of this function).
-        if (rankPinned[rank] == 0 && isDominated(first, last, folds)) {
+        if (ranked.pinned[rank] == 0 && index.isDominated(first, last, folds)) {
             rankDominated[rank] = 1;
             continue;
         }
-        const Entry entry{folds.modulo, folds.hashed, static_cast<std::uint32_t>(joined.size())};
-        joined.push_back(static_cast<std::uint32_t>(last - first));
-        joined.insert(joined.end(), first, last);
-        for (const std::uint32_t* c = first; c != last; ++c) lists[listEnd[*c]++] = entry;
+        index.join(first, last, folds);
     }
 
     bool changed = false;
     std::size_t item = 0;
     for (std::size_t r = 0; r < rowCount(); ++r) {
         if (states_[r] != ChartRowState::Undecided) continue;
-        const bool withColumns = item < items && itemRows[item] == r;
-        const bool dominated = withColumns ? rankDominated[rankOfSet[setOfItem[item]]] != 0 : anyWithColumns;
+        const bool withColumns = item < items.count() && items.row(item) == r;
+        const bool dominated =
+            withColumns ? rankDominated[ranked.rankOfSet[sets.setOfItem[item]]] != 0 : anyWithColumns;
         if (withColumns) ++item;
         if (!dominated) continue;
         changed = true;

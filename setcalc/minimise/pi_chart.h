@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "classic/memory_budget.h"
-#include "classic/prime_implicants.h"
-#include "classic/progress.h"
+#include "minimise/memory_budget.h"
+#include "minimise/prime_implicants.h"
+#include "minimise/progress.h"
 
 namespace setcalc::classic {
 
@@ -106,6 +106,11 @@ private:
 
     bool selectEssentialRows();
     bool settleDominatingColumns(Progress* progress);
+    // Removes each undecided row whose unsettled columns lie inside another
+    // undecided row's, and the undecided rows without any when some row has
+    // them; true when it removed any. In steps (see the .cpp): the items,
+    // their distinct sets, the sets ranked by size, and an index of the
+    // undominated sets that each smaller set is checked against.
     bool removeDominatedRows(Progress* progress, const std::vector<TermMasks>* primes);
 
     // Row by row, the columns each covered when the chart was made; offsets

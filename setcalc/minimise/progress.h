@@ -1,5 +1,6 @@
-// Progress lines for work that runs long: nothing during the first two
-// seconds, then at most one line a second, on the diagnostics stream only.
+// Progress lines of every long search ("QM", "QMMODELS", "SCFREQS", the
+// sufficiency analysis): nothing during the first two seconds, then at most
+// one line a second, "setcalc: COMMAND: what", on the diagnostics stream only.
 #pragma once
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace setcalc::classic {
 
@@ -26,6 +28,14 @@ public:
     template <typename Describe>
     void tick(Describe&& describe) {
         if (out_ == nullptr || (++ticks_ & 0xFF) != 0) return;
+        report(std::forward<Describe>(describe));
+    }
+
+    // The same for work that reports now and then rather than in a loop:
+    // the clock is read at every call.
+    template <typename Describe>
+    void report(Describe&& describe) {
+        if (out_ == nullptr) return;
         const double now = clock_();
         if (now - start_ < kQuietSeconds || now - last_ < kInterval) return;
         last_ = now;

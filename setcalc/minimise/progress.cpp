@@ -1,5 +1,5 @@
 // Progress lines; see progress.h.
-#include "classic/progress.h"
+#include "minimise/progress.h"
 
 #include <cstdio>
 

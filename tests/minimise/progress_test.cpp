@@ -1,6 +1,6 @@
 // Progress lines of long work: quiet for two seconds, then at most one a
 // second, and only on the stream they are given.
-#include "classic/progress.h"
+#include "minimise/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,21 @@ TEST(Progress, QuietAtFirstThenAtMostOneLineASecond) {
     EXPECT_EQ(diagnostics.str().substr(0, line.size()), line);
 }
 
+// Searches that report now and then, not in a loop, read the clock at each
+// report: one call a simulated tenth of a second gives the same lines.
+TEST(Progress, ReportReadsTheClockEveryTime) {
+    double now = 100.0;
+    std::ostringstream diagnostics;
+    Progress progress(&diagnostics, "QMMODELS", [&now] { return now; });
+    for (int tenth = 0; tenth < 50; ++tenth) {
+        now = 100.0 + 0.1 * tenth;
+        progress.report([] { return std::string("counting the covers of size 3: 12 nodes"); });
+    }
+    EXPECT_EQ(diagnostics.str(), std::string("setcalc: QMMODELS: counting the covers of size 3: 12 nodes\n") +
+                                     "setcalc: QMMODELS: counting the covers of size 3: 12 nodes\n" +
+                                     "setcalc: QMMODELS: counting the covers of size 3: 12 nodes\n");
+}
+
 TEST(Progress, NothingWithoutAStream) {
     double now = 0.0;
     Progress progress(nullptr, "QM", [&now] { return now; });
@@ -50,6 +65,10 @@ TEST(Progress, NothingWithoutAStream) {
     for (int i = 0; i < 100000; ++i) {
         now += 0.01;
         progress.tick([&] {
+            described = true;
+            return std::string();
+        });
+        progress.report([&] {
             described = true;
             return std::string();
         });

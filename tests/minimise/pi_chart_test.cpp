@@ -1,6 +1,6 @@
 // The prime implicant chart: the worked examples, and random charts checked
 // against the reduction steps run as plain pairwise loops.
-#include "classic/pi_chart.h"
+#include "minimise/pi_chart.h"
 
 #include <gtest/gtest.h>
 

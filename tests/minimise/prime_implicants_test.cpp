@@ -1,6 +1,6 @@
 // The minimiser's prime implicants: the worked examples, and random tables
 // checked against a plain implementation of the combination loops.
-#include "classic/prime_implicants.h"
+#include "minimise/prime_implicants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "classic/first_pass.h"
+#include "minimise/first_pass.h"
 #include "seeded_tables.h"
 
 namespace setcalc::classic {

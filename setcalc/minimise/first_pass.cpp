@@ -1,5 +1,5 @@
 // The chart's first reduction pass from the difference sets; see first_pass.h.
-#include "classic/first_pass.h"
+#include "minimise/first_pass.h"
 
 #include <algorithm>
 #include <bit>

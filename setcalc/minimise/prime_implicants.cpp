@@ -4,7 +4,7 @@
 // true set is nearly everything, the prime implicants are found directly as the
 // maximal terms that avoid every configuration outside it, and put into the
 // rounds' order afterwards.
-#include "classic/prime_implicants.h"
+#include "minimise/prime_implicants.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,8 @@
 #include <new>
 #include <utility>
 
-#include "classic/bit_vector.h"
-#include "classic/first_pass.h"
+#include "minimise/bit_vector.h"
+#include "minimise/first_pass.h"
 
 namespace setcalc::classic {
 

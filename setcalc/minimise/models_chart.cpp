@@ -1,5 +1,5 @@
 // Classes of implicants by covered columns; see models_chart.h.
-#include "classic/models_chart.h"
+#include "minimise/models_chart.h"
 
 #include <algorithm>
 #include <bit>
