@@ -54,9 +54,8 @@ std::string tableSession(unsigned n) {
     }
     const auto outcome = [&](std::uint32_t c) {
         return std::any_of(rule.begin(), rule.end(), [c](const std::vector<Literal>& conjunction) {
-            return std::all_of(conjunction.begin(), conjunction.end(), [c](Literal l) {
-                return (((c >> l.condition) & 1u) != 0) == l.plain;
-            });
+            return std::all_of(conjunction.begin(), conjunction.end(),
+                               [c](Literal l) { return (((c >> l.condition) & 1u) != 0) == l.plain; });
         });
     };
     std::vector<std::uint32_t> observed;
@@ -217,7 +216,8 @@ std::string fuzzySession() {
         if (placed) ++inRow[row];
         for (std::uint32_t r = 0; r < (1u << n); ++r) {
             double m = 1.0;
-            for (unsigned i = 0; i < n && m > 0.0; ++i) m = std::min(m, ((r >> i) & 1u) != 0 ? member[k][i] : 1.0 - member[k][i]);
+            for (unsigned i = 0; i < n && m > 0.0; ++i)
+                m = std::min(m, ((r >> i) & 1u) != 0 ? member[k][i] : 1.0 - member[k][i]);
             agree[r] += std::min(m, outcome[k]);
             total[r] += m;
         }

@@ -32,7 +32,9 @@ public:
     bool flag() { return (byte() & 1) != 0; }
 
     template <typename T, std::size_t N>
-    const T& pick(const T (&items)[N]) { return items[static_cast<std::size_t>(range(0, static_cast<int>(N) - 1))]; }
+    const T& pick(const T (&items)[N]) {
+        return items[static_cast<std::size_t>(range(0, static_cast<int>(N) - 1))];
+    }
 
     // Up to `limit` raw bytes, ended early by a zero byte (which is consumed).
     std::string text(std::size_t limit) {

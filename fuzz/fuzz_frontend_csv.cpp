@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (start < lineEnd) {
         std::size_t end = std::min(input.find(' ', start), lineEnd);
         if (end > start)
-            Tcl_ListObjAppendElement(nullptr, argv, Tcl_NewStringObj(input.data() + start, static_cast<int>(end - start)));
+            Tcl_ListObjAppendElement(nullptr, argv,
+                                     Tcl_NewStringObj(input.data() + start, static_cast<int>(end - start)));
         start = end + 1;
     }
     Tcl_SetVar2Ex(interp, "argv", nullptr, argv, TCL_GLOBAL_ONLY);

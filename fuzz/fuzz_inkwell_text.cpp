@@ -37,7 +37,9 @@ public:
     void EndPage() override {}
     std::string EndDocument() override { return {}; }
     std::unique_ptr<DeviceFont> CreateFont(const FontSpec&) override { return std::make_unique<DeviceFont>(); }
-    Size MeasureText(const DeviceFont&, std::string_view text) override { return {static_cast<int>(characters(text)) * 10, 20}; }
+    Size MeasureText(const DeviceFont&, std::string_view text) override {
+        return {static_cast<int>(characters(text)) * 10, 20};
+    }
     std::vector<int> PrefixWidths(const DeviceFont&, std::string_view text) override {
         std::vector<int> widths;
         for (std::size_t i = 1; i <= characters(text); ++i) widths.push_back(static_cast<int>(i) * 10);
@@ -68,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     job.BeginDocument("fuzz", 0);
     (void)job.ExpandPageFormat(first);
 
-    const LineMeasurer measure{
-        [](std::string_view s) { return static_cast<int>(characters(s)) * 10; },
-        [](std::string_view s) {
-            std::vector<int> widths;
-            for (std::size_t i = 1; i <= characters(s); ++i) widths.push_back(static_cast<int>(i) * 10);
-            return widths;
-        }};
+    const LineMeasurer measure{[](std::string_view s) { return static_cast<int>(characters(s)) * 10; },
+                               [](std::string_view s) {
+                                   std::vector<int> widths;
+                                   for (std::size_t i = 1; i <= characters(s); ++i)
+                                       widths.push_back(static_cast<int>(i) * 10);
+                                   return widths;
+                               }};
     std::size_t position = 0;
     while (position < text.size()) {
         const NextLine next = NextPrintLine(text, position, tabWidth, width, kPrintLineLimit, measure);

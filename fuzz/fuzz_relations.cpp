@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string block = "data\n" + std::string(reinterpret_cast<const char*>(data), size) + "\nENDOFDATA\n";
-    setcalc::fuzz::runSession("subsuper\n" + block + "setcoincidence\n" + block + "FILE:out.csv\nneccon\n" + block + "quit\n",
-                              kScript);
+    setcalc::fuzz::runSession(
+        "subsuper\n" + block + "setcoincidence\n" + block + "FILE:out.csv\nneccon\n" + block + "quit\n", kScript);
     return 0;
 }

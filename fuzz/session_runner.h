@@ -43,7 +43,8 @@ inline std::string confineFileNames(std::string text, bool script) {
         while (wordEnd < end && !separator(text[wordEnd]))
             keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(text[wordEnd++])));
         if (writesAFile(keyword, script))
-            std::replace(text.begin() + static_cast<std::ptrdiff_t>(wordEnd), text.begin() + static_cast<std::ptrdiff_t>(end), '/', '_');
+            std::replace(text.begin() + static_cast<std::ptrdiff_t>(wordEnd),
+                         text.begin() + static_cast<std::ptrdiff_t>(end), '/', '_');
         start = end + 1;
     }
     return text;

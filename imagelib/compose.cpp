@@ -7,10 +7,9 @@
 namespace imagelib {
 
 const COLOR_ENTRY color_table[16] = {
-    {0, 0, 0, 0},       {255, 255, 255, 15}, {255, 0, 0, 12},   {0, 255, 0, 10},
-    {0, 0, 255, 9},     {255, 255, 0, 14},   {255, 0, 255, 13}, {0, 255, 255, 11},
-    {128, 128, 128, 7}, {128, 0, 0, 4},      {0, 128, 0, 2},    {0, 0, 128, 1},
-    {128, 128, 0, 6},   {128, 0, 128, 5},    {0, 128, 128, 3},  {192, 192, 192, 8},
+    {0, 0, 0, 0},      {255, 255, 255, 15}, {255, 0, 0, 12},    {0, 255, 0, 10},    {0, 0, 255, 9}, {255, 255, 0, 14},
+    {255, 0, 255, 13}, {0, 255, 255, 11},   {128, 128, 128, 7}, {128, 0, 0, 4},     {0, 128, 0, 2}, {0, 0, 128, 1},
+    {128, 128, 0, 6},  {128, 0, 128, 5},    {0, 128, 128, 3},   {192, 192, 192, 8},
 };
 
 const int four_bit_table[16] = {0, 11, 10, 14, 9, 13, 12, 8, 15, 4, 3, 7, 2, 6, 5, 1};
@@ -74,8 +73,10 @@ int center_point(const Dib* plane) {
   for (int y = 0; y < plane->height(); ++y) {
     ReadPlaneRow(*plane, y, values);
     for (int value : values) {
-      if (value < minimum) minimum = value;
-      else if (value > maximum) maximum = value;
+      if (value < minimum)
+        minimum = value;
+      else if (value > maximum)
+        maximum = value;
     }
   }
   return (maximum - minimum) >> 1;
@@ -149,7 +150,8 @@ std::optional<Dib> color_error_diffusion(const Planes* planes, int bits, Estimat
   if (bits == 1 || bits == 3) {
     for (size_t c = 0; c < 3; ++c) transform.thresholds[c] = center_point(&p[c]);
     if (bits == 1)
-      transform.threshold = (11 * transform.thresholds[0] + 16 * transform.thresholds[1] + 5 * transform.thresholds[2]) >> 5;
+      transform.threshold =
+          (11 * transform.thresholds[0] + 16 * transform.thresholds[1] + 5 * transform.thresholds[2]) >> 5;
   }
   std::optional<Dib> output = create_DI_bit_map(height, width, outputBits, 1);
   if (!output) return std::nullopt;

@@ -33,8 +33,10 @@ void WritePixel(uint8_t* row, int bits, int x, int value) {
   switch (bits) {
     case 1: {
       uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
-      if (value != 0) row[x >> 3] |= mask;
-      else row[x >> 3] &= static_cast<uint8_t>(~mask);
+      if (value != 0)
+        row[x >> 3] |= mask;
+      else
+        row[x >> 3] &= static_cast<uint8_t>(~mask);
       break;
     }
     case 4: {

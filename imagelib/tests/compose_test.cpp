@@ -24,7 +24,8 @@ Picture Uniform(int width, int height, Rgb rgb) {
 
 // The three planes, stored bottom-up as the library keeps them.
 Planes MakePlanes(const Picture& picture) {
-  Planes planes{*CreateColorPlane(picture.height, picture.width, 0), *CreateColorPlane(picture.height, picture.width, 1),
+  Planes planes{*CreateColorPlane(picture.height, picture.width, 0),
+                *CreateColorPlane(picture.height, picture.width, 1),
                 *CreateColorPlane(picture.height, picture.width, 2)};
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
@@ -212,8 +213,10 @@ std::vector<int> ReferenceReduce(const Picture& picture, int bits) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         int v = at(x, y)[static_cast<size_t>(c)];
-        if (v < lo) lo = v;
-        else if (v > hi) hi = v;
+        if (v < lo)
+          lo = v;
+        else if (v > hi)
+          hi = v;
       }
     thresholds[static_cast<size_t>(c)] = (hi - lo) / 2;
   }
@@ -237,7 +240,10 @@ std::vector<int> ReferenceReduce(const Picture& picture, int bits) {
     }
   };
   // Floor division by 16, as an arithmetic shift does.
-  auto share = [](int e, int weight) { int p = e * weight; return p >= 0 ? p / 16 : -((-p + 15) / 16); };
+  auto share = [](int e, int weight) {
+    int p = e * weight;
+    return p >= 0 ? p / 16 : -((-p + 15) / 16);
+  };
   std::vector<int> result(static_cast<size_t>(w * h));
   for (int y = 0; y < h; ++y) {
     bool rightward = y % 2 == 1;
@@ -250,7 +256,7 @@ std::vector<int> ReferenceReduce(const Picture& picture, int bits) {
       int d = rightward ? 1 : -1;
       for (size_t c = 0; c < 3; ++c) {
         int e = at(x, y)[c] - chosen[c];
-        bool hasAhead = k < w - 1, hasBehind = k > 0;
+        bool hasAhead = k<w - 1, hasBehind = k> 0;
         if (!hasAhead) {
           int behind = share(e, 3);
           at(x - d, y + 1)[c] += behind;
@@ -276,8 +282,8 @@ Picture Noise(int width, int height, uint32_t seed) {
   Picture p{width, height, {}};
   for (int i = 0; i < width * height; ++i) {
     seed = seed * 1664525u + 1013904223u;
-    p.pixels.push_back({static_cast<int>(seed >> 24), static_cast<int>((seed >> 16) & 0xFF),
-                        static_cast<int>((seed >> 8) & 0xFF)});
+    p.pixels.push_back(
+        {static_cast<int>(seed >> 24), static_cast<int>((seed >> 16) & 0xFF), static_cast<int>((seed >> 8) & 0xFF)});
   }
   return p;
 }
@@ -301,7 +307,8 @@ TEST_P(Diffusion, MatchesTheReference) {
   for (int y = 0; y < c.height; ++y) {
     std::vector<int> row = StoredRow(*out, y);
     // A set 1-bit pixel reads back as 15.
-    for (int& v : row) if (c.bits == 1 && v == 15) v = 1;
+    for (int& v : row)
+      if (c.bits == 1 && v == 15) v = 1;
     got.insert(got.end(), row.begin(), row.end());
   }
   EXPECT_EQ(got, expected);
@@ -312,7 +319,9 @@ INSTANTIATE_TEST_SUITE_P(Noise, Diffusion,
                                            DiffusionCase{"Three8x6", 8, 6, 3, 3}, DiffusionCase{"Three3x3", 3, 3, 3, 4},
                                            DiffusionCase{"Eight9x7", 9, 7, 8, 5}, DiffusionCase{"Eight2x2", 2, 2, 8, 6},
                                            DiffusionCase{"Eight33x4", 33, 4, 8, 7}),
-                         [](const ::testing::TestParamInfo<DiffusionCase>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<DiffusionCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 }  // namespace
 }  // namespace imagelib

@@ -126,7 +126,7 @@ TEST(Dib, CompressedAndUnsupportedBitmapsAreRefusedWithAMessage) {
   auto full = create_DI_bit_map(1, 1, 24, 1);
   EXPECT_EQ(set_pixel_index(*full, 0, 0, 1), -1);
   EXPECT_EQ(log.messages, (std::vector<std::string>{"DIB Functions|DI Compression format is 1\r",
-                                                     "Set DI Pixel Color|Unsupported image format!"}));
+                                                    "Set DI Pixel Color|Unsupported image format!"}));
 }
 
 TEST(Dib, MessagesAreCutAt127Characters) {

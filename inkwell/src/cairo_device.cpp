@@ -20,15 +20,33 @@ struct FaceFallback {
   const char* generic;
 };
 constexpr FaceFallback kFallbacks[] = {
-    {"terminal", "monospace"},        {"courier new", "monospace"},  {"courier", "monospace"},
-    {"fixedsys", "monospace"},        {"lucida console", "monospace"}, {"consolas", "monospace"},
-    {"system", "sans-serif"},         {"tkfixedfont", "monospace"},  {"fixed", "monospace"},
-    {"arial", "sans-serif"},          {"helvetica", "sans-serif"},   {"ms sans serif", "sans-serif"},
-    {"tahoma", "sans-serif"},         {"verdana", "sans-serif"},     {"segoe ui", "sans-serif"},
-    {"tkdefaultfont", "sans-serif"},  {"tktextfont", "sans-serif"},  {"tkheadingfont", "sans-serif"},
-    {"tkcaptionfont", "sans-serif"},  {"tkmenufont", "sans-serif"},  {"tksmallcaptionfont", "sans-serif"},
-    {"tkiconfont", "sans-serif"},     {"tktooltipfont", "sans-serif"}, {"times new roman", "serif"},
-    {"times", "serif"},               {"ms serif", "serif"},         {"georgia", "serif"},
+    {"terminal", "monospace"},
+    {"courier new", "monospace"},
+    {"courier", "monospace"},
+    {"fixedsys", "monospace"},
+    {"lucida console", "monospace"},
+    {"consolas", "monospace"},
+    {"system", "sans-serif"},
+    {"tkfixedfont", "monospace"},
+    {"fixed", "monospace"},
+    {"arial", "sans-serif"},
+    {"helvetica", "sans-serif"},
+    {"ms sans serif", "sans-serif"},
+    {"tahoma", "sans-serif"},
+    {"verdana", "sans-serif"},
+    {"segoe ui", "sans-serif"},
+    {"tkdefaultfont", "sans-serif"},
+    {"tktextfont", "sans-serif"},
+    {"tkheadingfont", "sans-serif"},
+    {"tkcaptionfont", "sans-serif"},
+    {"tkmenufont", "sans-serif"},
+    {"tksmallcaptionfont", "sans-serif"},
+    {"tkiconfont", "sans-serif"},
+    {"tktooltipfont", "sans-serif"},
+    {"times new roman", "serif"},
+    {"times", "serif"},
+    {"ms serif", "serif"},
+    {"georgia", "serif"},
 };
 
 std::string Lower(std::string_view text) {
@@ -193,7 +211,8 @@ class CairoDevice : public PrintDevice {
     int lastWidth = 0;
     for (size_t i = 0; i < text.size();) {
       while (cluster + 1 < clusters.size() && clusters[cluster + 1].first <= static_cast<int>(i)) ++cluster;
-      if (!clusters.empty() && clusters[cluster].first <= static_cast<int>(i)) lastWidth = std::max(lastWidth, clusters[cluster].second);
+      if (!clusters.empty() && clusters[cluster].first <= static_cast<int>(i))
+        lastWidth = std::max(lastWidth, clusters[cluster].second);
       widths.push_back(lastWidth);
       unsigned char lead = static_cast<unsigned char>(text[i]);
       size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -202,12 +221,9 @@ class CairoDevice : public PrintDevice {
     return widths;
   }
 
-  int AverageCharWidth(const DeviceFont& font) override {
-    return static_cast<const CairoFont&>(font).averageWidth();
-  }
+  int AverageCharWidth(const DeviceFont& font) override { return static_cast<const CairoFont&>(font).averageWidth(); }
 
-  void DrawText(const DeviceFont& font, const Rect& clip, int x, int y, std::string_view text,
-                unsigned rgb) override {
+  void DrawText(const DeviceFont& font, const Rect& clip, int x, int y, std::string_view text, unsigned rgb) override {
     PangoLayout* layout = static_cast<const CairoFont&>(font).LayoutFor(text);
     cairo_save(cr_);
     cairo_rectangle(cr_, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
@@ -250,7 +266,8 @@ class CairoDevice : public PrintDevice {
     cairo_surface_mark_dirty(image);
     cairo_save(cr_);
     cairo_translate(cr_, dest.left, dest.top);
-    cairo_scale(cr_, static_cast<double>(dest.right - dest.left) / width, static_cast<double>(dest.bottom - dest.top) / height);
+    cairo_scale(cr_, static_cast<double>(dest.right - dest.left) / width,
+                static_cast<double>(dest.bottom - dest.top) / height);
     cairo_set_source_surface(cr_, image, 0, 0);
     // Reduced pictures keep their exact colours: no smoothing between pixels.
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);

@@ -126,8 +126,7 @@ int PrintMetafileOnPage(Tcl_Interp* interp, const LoadedMetafile& metafile, Prin
 // (the "aldus" format) or plain.
 std::vector<std::uint8_t> MetafileBytes(const CanvasScene& canvas, const PrintOptions& options, MetafileFrame frame,
                                         double dpiX, double dpiY) {
-  if (options.enhanced && !options.aldus)
-    return WriteEnhancedMetafile(canvas.scene, frame, *options.title, dpiX, dpiY);
+  if (options.enhanced && !options.aldus) return WriteEnhancedMetafile(canvas.scene, frame, *options.title, dpiX, dpiY);
   std::vector<std::uint8_t> bytes = WritePlainMetafile(canvas.scene);
   if (options.enhanced && options.aldus) {
     std::array<std::uint8_t, 22> header = PlaceableHeader(frame);
@@ -155,11 +154,11 @@ int PutOnClipboard(Tcl_Interp* interp, const std::string& path, const std::vecto
   Tcl_SetStringObj(data, utf8.data(), static_cast<int>(utf8.size()));
   Tcl_Obj* clear[] = {Tcl_NewStringObj("clipboard", -1), Tcl_NewStringObj("clear", -1),
                       Tcl_NewStringObj("-displayof", -1), Tcl_NewStringObj(path.c_str(), -1)};
-  Tcl_Obj* append[] = {Tcl_NewStringObj("clipboard", -1), Tcl_NewStringObj("append", -1),
+  Tcl_Obj* append[] = {Tcl_NewStringObj("clipboard", -1),  Tcl_NewStringObj("append", -1),
                        Tcl_NewStringObj("-displayof", -1), Tcl_NewStringObj(path.c_str(), -1),
-                       Tcl_NewStringObj("-type", -1), Tcl_NewStringObj(type, -1),
-                       Tcl_NewStringObj("-format", -1), Tcl_NewStringObj("STRING", -1),
-                       Tcl_NewStringObj("--", -1), data};
+                       Tcl_NewStringObj("-type", -1),      Tcl_NewStringObj(type, -1),
+                       Tcl_NewStringObj("-format", -1),    Tcl_NewStringObj("STRING", -1),
+                       Tcl_NewStringObj("--", -1),         data};
   int code = TCL_OK;
   for (Tcl_Obj* o : clear) Tcl_IncrRefCount(o);
   for (Tcl_Obj* o : append) Tcl_IncrRefCount(o);
@@ -212,7 +211,8 @@ int PrintCanvasCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     if ((columns + 1) * (rows + 1) > kMaxCanvasPages) {
       char count[64];
       std::snprintf(count, sizeof count, "%.0f", (columns + 1) * (rows + 1));
-      return Fail(interp, "PAGES", {"Canvas \"", path, "\" needs ", count, " pages, more than the 1000 a print may have"});
+      return Fail(interp, "PAGES",
+                  {"Canvas \"", path, "\" needs ", count, " pages, more than the 1000 a print may have"});
     }
     job.BeginDocument(*options.title);
     for (int j = 0; j <= static_cast<int>(columns); ++j) {

@@ -70,7 +70,8 @@ class CanvasReader {
       Tk_SizeOfBitmap(display, bitmap, &w, &h);
       if (w > 0 && h > 0 && w <= 1024 && h <= 1024) {
         Tk_ErrorHandler handler = Tk_CreateErrorHandler(display, -1, -1, -1, IgnoreXError, nullptr);
-        XImage* image = XGetImage(display, bitmap, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 1, XYPixmap);
+        XImage* image =
+            XGetImage(display, bitmap, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 1, XYPixmap);
         Tk_DeleteErrorHandler(handler);
         if (image != nullptr) {
           stipple = std::make_shared<Stipple>();
@@ -218,17 +219,24 @@ void ReadText(CanvasReader& r, const std::string& id, Look look, Shape& shape) {
   for (size_t i = 0; i + 1 < actual.size(); i += 2) {
     const std::string& key = actual[i];
     const std::string& value = actual[i + 1];
-    if (key == "-family") shape.family = value;
-    else if (key == "-size") size = CanvasReader::Number(value, 12);
-    else if (key == "-weight") shape.weight = value == "bold" ? 700 : 400;
-    else if (key == "-slant") shape.italic = value == "italic";
-    else if (key == "-underline") shape.underline = value == "1";
-    else if (key == "-overstrike") shape.overstrike = value == "1";
+    if (key == "-family")
+      shape.family = value;
+    else if (key == "-size")
+      size = CanvasReader::Number(value, 12);
+    else if (key == "-weight")
+      shape.weight = value == "bold" ? 700 : 400;
+    else if (key == "-slant")
+      shape.italic = value == "italic";
+    else if (key == "-underline")
+      shape.underline = value == "1";
+    else if (key == "-overstrike")
+      shape.overstrike = value == "1";
   }
   // Positive sizes are points, negative ones pixels.
   double scaling = CanvasReader::Number(EvalWords(interp, {"tk", "scaling", "-displayof", r.path()}), 1.0);
   shape.pixelSize = size < 0 ? -size : size * scaling;
-  double linespace = CanvasReader::Number(EvalWords(interp, {"font", "metrics", font, "-linespace"}), shape.pixelSize * 1.2);
+  double linespace =
+      CanvasReader::Number(EvalWords(interp, {"font", "metrics", font, "-linespace"}), shape.pixelSize * 1.2);
   shape.angle = CanvasReader::Number(r.Get(id, "-angle"), 0);
   double wrap = CanvasReader::Number(r.Get(id, "-width"), 0);
 
@@ -247,8 +255,7 @@ void ReadText(CanvasReader& r, const std::string& id, Look look, Shape& shape) {
         size_t blank = paragraph.find(' ', pos);
         std::string word = paragraph.substr(pos, blank == std::string::npos ? std::string::npos : blank - pos);
         std::string candidate = current.empty() ? word : current + " " + word;
-        if (!current.empty() &&
-            CanvasReader::Number(EvalWords(interp, {"font", "measure", font, candidate})) > wrap) {
+        if (!current.empty() && CanvasReader::Number(EvalWords(interp, {"font", "measure", font, candidate})) > wrap) {
           lines.push_back(current);
           current = word;
         } else {
@@ -284,16 +291,18 @@ void ReadText(CanvasReader& r, const std::string& id, Look look, Shape& shape) {
   std::string justify = r.Get(id, "-justify");
   for (size_t i = 0; i < lines.size(); ++i) {
     double x = left;
-    if (justify == "center") x += (blockWidth - widths[i]) / 2;
-    else if (justify == "right") x += blockWidth - widths[i];
+    if (justify == "center")
+      x += (blockWidth - widths[i]) / 2;
+    else if (justify == "right")
+      x += blockWidth - widths[i];
     TextLine line{x, top + linespace * static_cast<double>(i), lines[i], widths[i], {}};
     // Character advances for metafile readers, measured as the canvas measures them.
     if (lines[i].size() <= kMeasuredLineLength) {
       for (size_t end = 0; end < lines[i].size();) {
         ++end;
         while (end < lines[i].size() && (static_cast<unsigned char>(lines[i][end]) & 0xC0) == 0x80) ++end;
-        line.prefixWidths.push_back(
-            CanvasReader::Number(EvalWords(interp, {"font", "measure", font, std::string_view(lines[i]).substr(0, end)})));
+        line.prefixWidths.push_back(CanvasReader::Number(
+            EvalWords(interp, {"font", "measure", font, std::string_view(lines[i]).substr(0, end)})));
       }
     }
     shape.lines.push_back(std::move(line));
@@ -322,8 +331,8 @@ std::vector<std::uint32_t> GrabWindow(Tk_Window window, int x, int y, int w, int
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
       unsigned long p = XGetPixel(image, col, row);
-      unsigned rgb = (channel(p, visual->red_mask) << 16) | (channel(p, visual->green_mask) << 8) |
-                     channel(p, visual->blue_mask);
+      unsigned rgb =
+          (channel(p, visual->red_mask) << 16) | (channel(p, visual->green_mask) << 8) | channel(p, visual->blue_mask);
       pixels.push_back(0xFF000000u | rgb);
     }
   }
@@ -356,7 +365,8 @@ CanvasScene ReadCanvasScene(Tcl_Interp* interp, const std::string& path, int& sk
   result.scene.width = std::max(1, width);
   result.scene.height = std::max(1, height);
   std::string canvasState = EvalWords(interp, {path, "cget", "-state"});
-  if (auto background = r.Colour(EvalWords(interp, {path, "cget", "-background"}))) result.scene.background = *background;
+  if (auto background = r.Colour(EvalWords(interp, {path, "cget", "-background"})))
+    result.scene.background = *background;
   // The item under the mouse, drawn with its -active options.
   std::vector<std::string> current = r.List({path, "find", "withtag", "current"});
   bool grabbed = false;
@@ -373,8 +383,8 @@ CanvasScene ReadCanvasScene(Tcl_Interp* interp, const std::string& path, int& sk
     if (state.empty()) state = canvasState;
     if (state == "hidden") continue;
     const Look look = !current.empty() && current[0] == id ? Look::Active
-                      : state == "disabled"                 ? Look::Disabled
-                                                            : Look::Normal;
+                      : state == "disabled"                ? Look::Disabled
+                                                           : Look::Normal;
     std::string type = EvalWords(interp, {path, "type", id});
     Shape shape;
     std::vector<Shape> extra;
@@ -387,17 +397,20 @@ CanvasScene ReadCanvasScene(Tcl_Interp* interp, const std::string& path, int& sk
       shape.outlineStipple = r.StippleOf(r.Drawn(id, look, "stipple"));
       shape.join = JoinStyle(r.Get(id, "-joinstyle"));
       if (r.Truthy(r.Get(id, "-smooth")))
-        shape.points = Smooth(shape.points, false, static_cast<int>(CanvasReader::Number(r.Get(id, "-splinesteps"), 12)));
+        shape.points =
+            Smooth(shape.points, false, static_cast<int>(CanvasReader::Number(r.Get(id, "-splinesteps"), 12)));
       std::string arrow = r.Get(id, "-arrow");
       // A line with arrowheads keeps butt ends whatever its -capstyle.
       const bool arrows = arrow != "none" && !arrow.empty();
       shape.cap = arrows ? LineCap::Butt : CapStyle(r.Get(id, "-capstyle"));
       if (shape.outline && shape.points.size() >= 2 && arrows) {
         std::vector<double> arrowShape;
-        for (const std::string& v : r.SplitTclList(r.Get(id, "-arrowshape"))) arrowShape.push_back(CanvasReader::Number(v));
+        for (const std::string& v : r.SplitTclList(r.Get(id, "-arrowshape")))
+          arrowShape.push_back(CanvasReader::Number(v));
         auto& p = shape.points;
         if (arrow == "first" || arrow == "both") p.front() = Arrowhead(extra, p.front(), p[1], shape, arrowShape);
-        if (arrow == "last" || arrow == "both") p.back() = Arrowhead(extra, p.back(), p[p.size() - 2], shape, arrowShape);
+        if (arrow == "last" || arrow == "both")
+          p.back() = Arrowhead(extra, p.back(), p[p.size() - 2], shape, arrowShape);
       }
     } else if (type == "rectangle" || type == "oval" || type == "arc") {
       shape.kind = type == "rectangle" ? ShapeKind::Rectangle : type == "oval" ? ShapeKind::Oval : ShapeKind::Arc;
@@ -432,7 +445,8 @@ CanvasScene ReadCanvasScene(Tcl_Interp* interp, const std::string& path, int& sk
       shape.cap = LineCap::Round;
       shape.join = JoinStyle(r.Get(id, "-joinstyle"));
       if (r.Truthy(r.Get(id, "-smooth")))
-        shape.points = Smooth(shape.points, true, static_cast<int>(CanvasReader::Number(r.Get(id, "-splinesteps"), 12)));
+        shape.points =
+            Smooth(shape.points, true, static_cast<int>(CanvasReader::Number(r.Get(id, "-splinesteps"), 12)));
     } else if (type == "text") {
       ReadText(r, id, look, shape);
       if (shape.kind != ShapeKind::Text) continue;

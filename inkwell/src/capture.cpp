@@ -130,7 +130,8 @@ std::optional<ScreenPicture> CaptureWindowImage(Tk_Window tkwin, std::string& er
           XColor colour{};
           colour.pixel = pixel;
           XQueryColor(display, attributes.colormap, &colour);
-          found = colourmap.emplace(pixel, (colour.red >> 8) << 16 | (colour.green >> 8) << 8 | (colour.blue >> 8)).first;
+          found =
+              colourmap.emplace(pixel, (colour.red >> 8) << 16 | (colour.green >> 8) << 8 | (colour.blue >> 8)).first;
         }
         rgb = found->second;
       }
@@ -162,7 +163,8 @@ int PrintWindowCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   TkMessageBoxes messages(interp);
   PrintOptions options;
   if (argc < 2)
-    return Fail(interp, "USAGE", {"Command format is : \"", argv[0], " path ?-colordepth? ?depth? ... other options ... \""});
+    return Fail(interp, "USAGE",
+                {"Command format is : \"", argv[0], " path ?-colordepth? ?depth? ... other options ... \""});
   std::vector<std::string> words(argv, argv + argc);
   const std::string& path = words[1];
   Tk_Window tkwin = LookUpWindow(interp, path);
@@ -232,7 +234,8 @@ int CaptureCmd(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   TkMessageBoxes messages(interp);
   PrintOptions options;
   if (argc < 2)
-    return Fail(interp, "USAGE", {"The format of the command is \"", argv[0], " path -file name ?-option? ?option? ...\""});
+    return Fail(interp, "USAGE",
+                {"The format of the command is \"", argv[0], " path -file name ?-option? ?option? ...\""});
   std::vector<std::string> words(argv, argv + argc);
   const std::string& path = words[1];
   Tk_Window tkwin = LookUpWindow(interp, path);

@@ -52,7 +52,8 @@ std::vector<unsigned> DibColours(const imagelib::Dib& dib) {
     if (dib.bitsPerPixel() == 24) {
       const uint8_t* row = dib.row(stored);
       for (int x = 0; x < width; ++x)
-        target[x] = static_cast<unsigned>(row[3 * x + 2]) << 16 | static_cast<unsigned>(row[3 * x + 1]) << 8 | row[3 * x];
+        target[x] =
+            static_cast<unsigned>(row[3 * x + 2]) << 16 | static_cast<unsigned>(row[3 * x + 1]) << 8 | row[3 * x];
       continue;
     }
     imagelib::get_DI_scan_line(dib, 0, stored, indices.data(), width);
@@ -60,7 +61,8 @@ std::vector<unsigned> DibColours(const imagelib::Dib& dib) {
       // A set 1-bit pixel reads as 15; its colour is entry 1.
       int index = dib.bitsPerPixel() == 1 ? (indices[static_cast<size_t>(x)] != 0) : indices[static_cast<size_t>(x)];
       imagelib::Rgb c = dib.color(index);
-      target[x] = static_cast<unsigned>(c.red) << 16 | static_cast<unsigned>(c.green) << 8 | static_cast<unsigned>(c.blue);
+      target[x] =
+          static_cast<unsigned>(c.red) << 16 | static_cast<unsigned>(c.green) << 8 | static_cast<unsigned>(c.blue);
     }
   }
   return out;

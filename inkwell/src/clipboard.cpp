@@ -48,8 +48,8 @@ void Answer(ClipboardOwner& owner, const XSelectionRequestEvent& request) {
                     reinterpret_cast<unsigned char*>(offered), 2);
     reply.property = property;
   } else if (owner.owned && request.target == owner.type && owner.bytes.size() <= LargestProperty(owner.display)) {
-    XChangeProperty(owner.display, request.requestor, property, owner.type, 8, PropModeReplace,
-                    owner.bytes.data(), static_cast<int>(owner.bytes.size()));
+    XChangeProperty(owner.display, request.requestor, property, owner.type, 8, PropModeReplace, owner.bytes.data(),
+                    static_cast<int>(owner.bytes.size()));
     reply.property = property;
   }
   XSendEvent(owner.display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
@@ -81,8 +81,8 @@ std::string OfferClipboard(Tk_Window anyWindow, const std::string& mimeType, std
   if (owner.display != display) {
     // A new display (or the first use): the old window went with its connection.
     owner.display = display;
-    owner.window = XCreateSimpleWindow(display, RootWindow(display, Tk_ScreenNumber(anyWindow)), -10, -10, 1, 1, 0,
-                                       0, 0);
+    owner.window =
+        XCreateSimpleWindow(display, RootWindow(display, Tk_ScreenNumber(anyWindow)), -10, -10, 1, 1, 0, 0, 0);
     owner.clipboard = XInternAtom(display, "CLIPBOARD", False);
     owner.targets = XInternAtom(display, "TARGETS", False);
   }

@@ -88,8 +88,7 @@ struct PageSize {
 
 // A device writing a PDF or PostScript file whose device units are pixels
 // at `dpi` dots per inch.
-std::unique_ptr<PrintDevice> CreateFileDevice(const std::string& path, SurfaceKind kind, PageSize page,
-                                              int dpi = 300);
+std::unique_ptr<PrintDevice> CreateFileDevice(const std::string& path, SurfaceKind kind, PageSize page, int dpi = 300);
 
 // The face Pango is asked for: Windows face names get a family of the same
 // metrics class after them, so they fall back to an installed font.

@@ -39,8 +39,8 @@ std::optional<std::string> CreateFileBeside(const std::string& target) {
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = folder + "." + base + ".inkwell-" + std::to_string(getpid()) + "-" +
-                       std::to_string(serial.fetch_add(1));
+    std::string path =
+        folder + "." + base + ".inkwell-" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1));
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       // The replacement keeps the old file's permissions.

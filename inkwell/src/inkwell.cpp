@@ -20,8 +20,13 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommands[] = {
-    {"PrintCanvas", PrintCanvasCmd}, {"Print", PrintCmd}, {"Capture", CaptureCmd}, {"PrintWindow", PrintWindowCmd},
-    {"PrinterCapabilities", PrinterCapabilitiesCmd}, {"MetaFile", MetaFileCmd}, {"PrintMetaFile", PrintMetaFileCmd},
+    {"PrintCanvas", PrintCanvasCmd},
+    {"Print", PrintCmd},
+    {"Capture", CaptureCmd},
+    {"PrintWindow", PrintWindowCmd},
+    {"PrinterCapabilities", PrinterCapabilitiesCmd},
+    {"MetaFile", MetaFileCmd},
+    {"PrintMetaFile", PrintMetaFileCmd},
 };
 
 }  // namespace

@@ -344,8 +344,10 @@ class Player {
     if (state_.brush.null) return;
     cairo_set_fill_rule(cr_, state_.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     SetPaint(state_.brush.rgb, state_.brush.pattern);
-    if (preserve) cairo_fill_preserve(cr_);
-    else cairo_fill(cr_);
+    if (preserve)
+      cairo_fill_preserve(cr_);
+    else
+      cairo_fill(cr_);
   }
   void StrokeCurrent(bool preserve) {
     if (state_.pen.style == PenStyle::Null) {
@@ -400,8 +402,10 @@ class Player {
     } else {
       cairo_set_dash(cr_, dash.data(), static_cast<int>(dash.size()), 0);
     }
-    if (preserve) cairo_stroke_preserve(cr_);
-    else cairo_stroke(cr_);
+    if (preserve)
+      cairo_stroke_preserve(cr_);
+    else
+      cairo_stroke(cr_);
   }
   // The length of the current path in user units, curves flattened: dashes
   // are laid out in user units, so this over a dash's period counts them
@@ -417,8 +421,10 @@ class Player {
       } else {
         x = path->data[i + 1].point.x, y = path->data[i + 1].point.y;
       }
-      if (data.header.type == CAIRO_PATH_MOVE_TO) startX = x, startY = y;
-      else length += std::hypot(x - lastX, y - lastY);
+      if (data.header.type == CAIRO_PATH_MOVE_TO)
+        startX = x, startY = y;
+      else
+        length += std::hypot(x - lastX, y - lastY);
       lastX = x, lastY = y;
     }
     cairo_path_destroy(path);
@@ -474,7 +480,8 @@ class Player {
   }
   void RoundRect(double l, double t, double r, double b, double cw, double ch) {
     BeginShape();
-    double rx = std::min(std::fabs(cw) / 2, std::fabs(r - l) / 2), ry = std::min(std::fabs(ch) / 2, std::fabs(b - t) / 2);
+    double rx = std::min(std::fabs(cw) / 2, std::fabs(r - l) / 2),
+           ry = std::min(std::fabs(ch) / 2, std::fabs(b - t) / 2);
     if (rx <= 0 || ry <= 0) {
       Box(l, t, r - l, b - t);
     } else {
@@ -539,7 +546,8 @@ class Player {
     PangoFontDescription* desc = pango_font_description_new();
     std::string family = FontFamilyFor(font.face.empty() ? "sans-serif" : font.face);
     pango_font_description_set_family(desc, family.c_str());
-    pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(font.weight == 0 ? 400 : font.weight, 100, 1000)));
+    pango_font_description_set_weight(
+        desc, static_cast<PangoWeight>(std::clamp(font.weight == 0 ? 400 : font.weight, 100, 1000)));
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     // A positive height is the cell height: about 1.2 em for common faces.
     if (font.height > 0) em /= 1.2;
@@ -561,10 +569,14 @@ class Player {
     double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     double dx = 0, dy = 0;
     unsigned align = state_.textAlign;
-    if ((align & kTextAlignHorizontalMask) == kTextAlignCenter) dx = -w / 2;
-    else if ((align & kTextAlignHorizontalMask) == kTextAlignRight) dx = -w;
-    if ((align & kTextAlignVerticalMask) == kTextAlignBaseline) dy = -baseline;
-    else if ((align & kTextAlignVerticalMask) == kTextAlignBottom) dy = -h;
+    if ((align & kTextAlignHorizontalMask) == kTextAlignCenter)
+      dx = -w / 2;
+    else if ((align & kTextAlignHorizontalMask) == kTextAlignRight)
+      dx = -w;
+    if ((align & kTextAlignVerticalMask) == kTextAlignBaseline)
+      dy = -baseline;
+    else if ((align & kTextAlignVerticalMask) == kTextAlignBottom)
+      dy = -h;
     SetRgb(state_.textRgb);
     cairo_move_to(cr_, dx, dy);
     pango_cairo_show_layout(cr_, layout);
@@ -576,8 +588,8 @@ class Player {
 
   // A device-independent bitmap (header at `bmi`, bits at `bits`, both in
   // record `v`) drawn from its source rectangle into the destination one.
-  void Dib(const View& v, size_t bmi, size_t bmiSize, size_t bits, size_t bitsSize, double xd, double yd,
-           double wd, double hd, int xs, int ys, int ws, int hs) {
+  void Dib(const View& v, size_t bmi, size_t bmiSize, size_t bits, size_t bitsSize, double xd, double yd, double wd,
+           double hd, int xs, int ys, int ws, int hs) {
     // An empty destination shows nothing (and a zero scale would break the context).
     if (wd == 0 || hd == 0) return;
     SharedSurface image = DecodeDib(v, bmi, bmiSize, bits, bitsSize, kMaxBitmapSide);
@@ -645,11 +657,11 @@ class Player {
   void Restore(int relative) {
     // RestoreDC(-n) goes n states back; a positive number names a state from the bottom.
     size_t target = relative < 0 ? (saved_.size() >= static_cast<size_t>(-static_cast<long long>(relative))
-                                         ? saved_.size() - static_cast<size_t>(-static_cast<long long>(relative))
-                                         : saved_.size())
-                                  : (static_cast<size_t>(relative) >= 1 && static_cast<size_t>(relative) <= saved_.size()
-                                         ? static_cast<size_t>(relative) - 1
-                                         : saved_.size());
+                                        ? saved_.size() - static_cast<size_t>(-static_cast<long long>(relative))
+                                        : saved_.size())
+                                 : (static_cast<size_t>(relative) >= 1 && static_cast<size_t>(relative) <= saved_.size()
+                                        ? static_cast<size_t>(relative) - 1
+                                        : saved_.size());
     while (saved_.size() > target) {
       state_ = saved_.back();
       saved_.pop_back();
@@ -730,12 +742,14 @@ class Player {
     const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(a1 - a0) / (M_PI / 2))), 1, 8);
     const double step = (a1 - a0) / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
-    if (cairo_has_current_point(cr_)) LineTo(std::cos(a0), std::sin(a0));
-    else MoveTo(std::cos(a0), std::sin(a0));
+    if (cairo_has_current_point(cr_))
+      LineTo(std::cos(a0), std::sin(a0));
+    else
+      MoveTo(std::cos(a0), std::sin(a0));
     for (int i = 0; i < pieces; ++i) {
       const double from = a0 + i * step, to = from + step;
-      CurveTo(std::cos(from) - k * std::sin(from), std::sin(from) + k * std::cos(from),
-              std::cos(to) + k * std::sin(to), std::sin(to) - k * std::cos(to), std::cos(to), std::sin(to));
+      CurveTo(std::cos(from) - k * std::sin(from), std::sin(from) + k * std::cos(from), std::cos(to) + k * std::sin(to),
+              std::sin(to) - k * std::cos(to), std::cos(to), std::sin(to));
     }
   }
 
@@ -867,8 +881,10 @@ void PlayPolyPoly(Player& p, const View& v, bool polygon, bool shortPoints) {
     }
     next += count;
   }
-  if (polygon) p.FillStrokeIfOutside();
-  else p.StrokeIfOutside();
+  if (polygon)
+    p.FillStrokeIfOutside();
+  else
+    p.StrokeIfOutside();
 }
 
 void PlayEmfArc(Player& p, const View& v, ArcKind kind) {
@@ -881,8 +897,10 @@ void PlayBlt(Player& p, const View& v, bool stretch) {
   std::uint32_t bmiOff = v.U32(84), bmiSize = v.U32(88), bitsOff = v.U32(92), bitsSize = v.U32(96);
   int xs = v.I32(44), ys = v.I32(48);
   int ws = stretch ? v.I32(100) : static_cast<int>(wd), hs = stretch ? v.I32(104) : static_cast<int>(hd);
-  if (bmiSize == 0) p.FillRectWithBrush(xd, yd, wd, hd);
-  else p.Dib(v, bmiOff, bmiSize, bitsOff, bitsSize, xd, yd, wd, hd, xs, ys, ws, hs);
+  if (bmiSize == 0)
+    p.FillRectWithBrush(xd, yd, wd, hd);
+  else
+    p.Dib(v, bmiOff, bmiSize, bitsOff, bitsSize, xd, yd, wd, hd, xs, ys, ws, hs);
 }
 
 // EXTTEXTOUTA and EXTTEXTOUTW.
@@ -985,16 +1003,22 @@ constexpr EmfEntry kEmfRecords[] = {
        cairo_matrix_init(&x, v.F32(8), v.F32(12), v.F32(16), v.F32(20), v.F32(24), v.F32(28));
        const auto mode = static_cast<WorldTransformMode>(v.U32(32));
        cairo_matrix_t r;
-       if (mode == WorldTransformMode::Identity) cairo_matrix_init_identity(&s.world);
-       else if (mode == WorldTransformMode::LeftMultiply) cairo_matrix_multiply(&r, &x, &s.world), s.world = r;
-       else if (mode == WorldTransformMode::RightMultiply) cairo_matrix_multiply(&r, &s.world, &x), s.world = r;
-       else if (mode == WorldTransformMode::Set) s.world = x;
+       if (mode == WorldTransformMode::Identity)
+         cairo_matrix_init_identity(&s.world);
+       else if (mode == WorldTransformMode::LeftMultiply)
+         cairo_matrix_multiply(&r, &x, &s.world), s.world = r;
+       else if (mode == WorldTransformMode::RightMultiply)
+         cairo_matrix_multiply(&r, &s.world, &x), s.world = r;
+       else if (mode == WorldTransformMode::Set)
+         s.world = x;
      }},
     {EmfRecordType::SelectObject,
      [](Player& p, const View& v) {
        std::uint32_t index = v.U32(8);
-       if (index & kStockObjectFlag) p.Select(StockObjectFor(index));
-       else if (index < p.objects().size()) p.Select(p.objects()[index]);
+       if (index & kStockObjectFlag)
+         p.Select(StockObjectFor(index));
+       else if (index < p.objects().size())
+         p.Select(p.objects()[index]);
      }},
     {EmfRecordType::CreatePen,
      [](Player& p, const View& v) {
@@ -1078,11 +1102,9 @@ constexpr EmfEntry kEmfRecords[] = {
     {EmfRecordType::ExtTextOutW, [](Player& p, const View& v) { PlayExtTextOut(p, v, true); }},
     {EmfRecordType::PolyBezier16, [](Player& p, const View& v) { p.Bezier(PointsS(v, 28, v.U32(24)), false); }},
     {EmfRecordType::Polygon16, [](Player& p, const View& v) { p.Polyline(PointsS(v, 28, v.U32(24)), true, false); }},
-    {EmfRecordType::Polyline16,
-     [](Player& p, const View& v) { p.Polyline(PointsS(v, 28, v.U32(24)), false, false); }},
+    {EmfRecordType::Polyline16, [](Player& p, const View& v) { p.Polyline(PointsS(v, 28, v.U32(24)), false, false); }},
     {EmfRecordType::PolyBezierTo16, [](Player& p, const View& v) { p.Bezier(PointsS(v, 28, v.U32(24)), true); }},
-    {EmfRecordType::PolylineTo16,
-     [](Player& p, const View& v) { p.Polyline(PointsS(v, 28, v.U32(24)), false, true); }},
+    {EmfRecordType::PolylineTo16, [](Player& p, const View& v) { p.Polyline(PointsS(v, 28, v.U32(24)), false, true); }},
     {EmfRecordType::PolyPolyline16, [](Player& p, const View& v) { PlayPolyPoly(p, v, false, true); }},
     {EmfRecordType::PolyPolygon16, [](Player& p, const View& v) { PlayPolyPoly(p, v, true, true); }},
     {EmfRecordType::CreateMonoBrush, PlayCreatePatternBrush},
@@ -1214,7 +1236,8 @@ constexpr WmfEntry kTable[] = {
        o.brush.rgb = RgbOf(v.U32(P + 2));
        WmfStore(p.objects(), o);
      }},
-    {WmfFunction::Polygon, [](Player& p, const View& v, bool) { p.Polyline(PointsS(v, P + 2, v.U16(P)), true, false); }},
+    {WmfFunction::Polygon,
+     [](Player& p, const View& v, bool) { p.Polyline(PointsS(v, P + 2, v.U16(P)), true, false); }},
     {WmfFunction::Polyline,
      [](Player& p, const View& v, bool) { p.Polyline(PointsS(v, P + 2, v.U16(P)), false, false); }},
     {WmfFunction::IntersectClipRect,
@@ -1355,7 +1378,8 @@ std::variant<LoadedMetafile, std::string> CheckPlain(LoadedMetafile m) {
   const char* truncated = "is a truncated Windows metafile";
   m.placeable = ReadPlaceableHeader(bytes);
   size_t start = m.placeable ? 22 : 0;
-  if (!m.placeable && bytes.size() < 22 && StartsLike(bytes, 0, {0xD7, 0xCD, 0xC6, 0x9A})) return std::string(truncated);
+  if (!m.placeable && bytes.size() < 22 && StartsLike(bytes, 0, {0xD7, 0xCD, 0xC6, 0x9A}))
+    return std::string(truncated);
   // Type 1 or 2, nine header words, version 1.0 or 3.0.
   const bool looksLike = (StartsLike(bytes, start, {1, 0, 9, 0}) || StartsLike(bytes, start, {2, 0, 9, 0})) &&
                          (StartsLike(bytes, start + 4, {0, 1}) || StartsLike(bytes, start + 4, {0, 3}));

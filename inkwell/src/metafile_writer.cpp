@@ -225,7 +225,9 @@ std::uint32_t CapAndJoin(const Shape& shape) {
   std::uint32_t flags = shape.cap == LineCap::Butt         ? kPenEndCapFlat
                         : shape.cap == LineCap::Projecting ? kPenEndCapSquare
                                                            : kPenEndCapRound;
-  flags |= shape.join == LineJoin::Miter ? kPenJoinMiter : shape.join == LineJoin::Bevel ? kPenJoinBevel : kPenJoinRound;
+  flags |= shape.join == LineJoin::Miter   ? kPenJoinMiter
+           : shape.join == LineJoin::Bevel ? kPenJoinBevel
+                                           : kPenJoinRound;
   return flags;
 }
 
@@ -396,7 +398,9 @@ class EmfWriter {
       Begin(EmfRecordType::Ellipse);
       Bounds(box.left, box.top, box.right, box.bottom);
     } else {
-      Begin(shape.arcStyle == ArcStyle::Arc ? EmfRecordType::Arc : shape.arcStyle == ArcStyle::Chord ? EmfRecordType::Chord : EmfRecordType::Pie);
+      Begin(shape.arcStyle == ArcStyle::Arc     ? EmfRecordType::Arc
+            : shape.arcStyle == ArcStyle::Chord ? EmfRecordType::Chord
+                                                : EmfRecordType::Pie);
       Bounds(box.left, box.top, box.right, box.bottom);
       out_.I32(Round(p0.x));
       out_.I32(Round(p0.y));
@@ -588,9 +592,9 @@ class WmfWriter {
         if (std::fabs(shape.extent) >= 360 && filled) {
           Simple(WmfFunction::Ellipse, {box.bottom, box.right, box.top, box.left});
         } else {
-          WmfFunction f = shape.arcStyle == ArcStyle::Arc ? WmfFunction::Arc
+          WmfFunction f = shape.arcStyle == ArcStyle::Arc     ? WmfFunction::Arc
                           : shape.arcStyle == ArcStyle::Chord ? WmfFunction::Chord
-                                                                : WmfFunction::Pie;
+                                                              : WmfFunction::Pie;
           Simple(f, {Round(p1.y), Round(p1.x), Round(p0.y), Round(p0.x), box.bottom, box.right, box.top, box.left});
         }
         ReleaseTools();
@@ -762,8 +766,10 @@ std::array<std::uint8_t, 22> PlaceableHeader(MetafileFrame frame) {
   words[2] = 0;  // handle
   words[3] = 0;  // left
   words[4] = 0;  // top
-  words[5] = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(frame.width * kUnitsPerInch / 2540, -32768LL, 32767LL)));
-  words[6] = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(frame.height * kUnitsPerInch / 2540, -32768LL, 32767LL)));
+  words[5] = static_cast<std::uint16_t>(
+      static_cast<std::int16_t>(std::clamp(frame.width * kUnitsPerInch / 2540, -32768LL, 32767LL)));
+  words[6] = static_cast<std::uint16_t>(
+      static_cast<std::int16_t>(std::clamp(frame.height * kUnitsPerInch / 2540, -32768LL, 32767LL)));
   words[7] = kUnitsPerInch;
   words[8] = 0;
   words[9] = 0;

@@ -34,9 +34,7 @@ std::vector<std::uint8_t> WritePlainMetafile(const Scene& scene);
 std::array<std::uint8_t, 22> PlaceableHeader(MetafileFrame frame);
 
 // Colours in metafiles are 0x00BBGGRR.
-constexpr std::uint32_t ColorRef(unsigned rgb) {
-  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-}
+constexpr std::uint32_t ColorRef(unsigned rgb) { return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16); }
 
 // The outline of an arc of the box (x0,y0)-(x1,y1) at `degrees`
 // (counter-clockwise on screen from three o'clock).

@@ -33,8 +33,23 @@ struct PrintOptions {
 };
 
 enum class Option {
-  Font = 1, Title, Header, Footer, Position, Colordepth, Paginate, From, To, Margins,
-  File, Copies, Scale, Pagefont, Clipboard, Format, Tabwidth
+  Font = 1,
+  Title,
+  Header,
+  Footer,
+  Position,
+  Colordepth,
+  Paginate,
+  From,
+  To,
+  Margins,
+  File,
+  Copies,
+  Scale,
+  Pagefont,
+  Clipboard,
+  Format,
+  Tabwidth
 };
 
 // Returns the first option, in table order, whose name starts with `word`

@@ -115,8 +115,8 @@ std::string Printer::Finish(const std::string& title) {
   cups_option_t* options = nullptr;
   std::string copies = std::to_string(choice_.copies > 0 ? choice_.copies : 1);
   numOptions = cupsAddOption("copies", copies.c_str(), numOptions, &options);
-  int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, choice_.target.c_str(), outputPath_.c_str(), title.c_str(),
-                           numOptions, options);
+  int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, choice_.target.c_str(), outputPath_.c_str(), title.c_str(), numOptions,
+                           options);
   cupsFreeOptions(numOptions, options);
   if (job == 0) return "Printing to \"" + choice_.target + "\" failed: " + cupsLastErrorString();
   return {};

@@ -48,12 +48,18 @@ FontSpec MakeFontFromSpec(std::string_view description, int dpi) {
                                             static_cast<double>(std::numeric_limits<int>::max())));
   for (size_t i = 2; i < elements.size(); ++i) {
     const std::string& word = elements[i];
-    if (IsPrefixNoCase(word, "light")) spec.weight = 300;
-    else if (IsPrefixNoCase(word, "normal")) spec.weight = 400;
-    else if (IsPrefixNoCase(word, "bold")) spec.weight = 700;
-    else if (IsPrefixNoCase(word, "italic")) spec.italic = true;
-    else if (IsPrefixNoCase(word, "underline")) spec.underline = true;
-    else if (IsPrefixNoCase(word, "strikeout")) spec.strikeout = true;
+    if (IsPrefixNoCase(word, "light"))
+      spec.weight = 300;
+    else if (IsPrefixNoCase(word, "normal"))
+      spec.weight = 400;
+    else if (IsPrefixNoCase(word, "bold"))
+      spec.weight = 700;
+    else if (IsPrefixNoCase(word, "italic"))
+      spec.italic = true;
+    else if (IsPrefixNoCase(word, "underline"))
+      spec.underline = true;
+    else if (IsPrefixNoCase(word, "strikeout"))
+      spec.strikeout = true;
   }
   return spec;
 }

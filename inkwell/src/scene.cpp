@@ -22,9 +22,7 @@ std::vector<double> CanvasDashPattern(std::string_view value, double width) {
         case '-': size = 6; break;
         case ',': size = 4; break;
         case '.': size = 2; break;
-        case ' ':
-          pattern.back() += scale + 1;
-          continue;
+        case ' ': pattern.back() += scale + 1; continue;
         default: return {};
       }
       pattern.push_back(size * scale);

@@ -77,9 +77,9 @@ struct Shape {
 std::vector<double> CanvasDashPattern(std::string_view value, double width);
 
 struct Scene {
-  int width = 0, height = 0;  // canvas pixels
+  int width = 0, height = 0;       // canvas pixels
   unsigned background = 0xFFFFFF;  // the canvas's own colour
-  std::vector<Shape> shapes;  // bottom to top
+  std::vector<Shape> shapes;       // bottom to top
 };
 
 }  // namespace inkwell

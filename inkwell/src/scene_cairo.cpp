@@ -106,8 +106,7 @@ void FillAndStroke(cairo_t* cr, const Shape& shape) {
   Stroke(cr, shape);
 }
 
-void EllipsePath(cairo_t* cr, double x0, double y0, double x1, double y1, double fromDeg, double toDeg,
-                 bool negative) {
+void EllipsePath(cairo_t* cr, double x0, double y0, double x1, double y1, double fromDeg, double toDeg, bool negative) {
   double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   double rx = std::fabs(x1 - x0) / 2, ry = std::fabs(y1 - y0) / 2;
   if (rx <= 0 || ry <= 0) {
@@ -120,8 +119,10 @@ void EllipsePath(cairo_t* cr, double x0, double y0, double x1, double y1, double
   cairo_scale(cr, rx, ry);
   // Screen angles run counter-clockwise with y downwards: negate them for Cairo.
   double a0 = -fromDeg * M_PI / 180, a1 = -toDeg * M_PI / 180;
-  if (negative) cairo_arc(cr, 0, 0, 1, a0, a1);
-  else cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+  if (negative)
+    cairo_arc(cr, 0, 0, 1, a0, a1);
+  else
+    cairo_arc_negative(cr, 0, 0, 1, a0, a1);
   cairo_restore(cr);
 }
 

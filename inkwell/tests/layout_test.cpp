@@ -51,7 +51,9 @@ class RecordingDevice : public PrintDevice {
   void DrawText(const DeviceFont&, const Rect& clip, int x, int y, std::string_view text, unsigned) override {
     drawn.push_back({pages, x, y, clip, std::string(text)});
   }
-  void DrawLine(int x0, int y0, int x1, int, unsigned) override { rules.push_back({pages, x0, y0, {x0, y0, x1, y0}, ""}); }
+  void DrawLine(int x0, int y0, int x1, int, unsigned) override {
+    rules.push_back({pages, x0, y0, {x0, y0, x1, y0}, ""});
+  }
 
   std::string documentName;
   int pages = 0, endedPages = 0;
@@ -147,9 +149,7 @@ TEST(InkwellLines, LinesStopAt1024Characters) {
   EXPECT_EQ(AllLines(tabbed, 8, 1 << 30), (Lines{std::string(1020, 'd') + "    ", "e"}));
 }
 
-TEST(InkwellLines, ACharacterWiderThanTheLineGoesAlone) {
-  EXPECT_EQ(AllLines("abc", 8, 5), (Lines{"a", "b", "c"}));
-}
+TEST(InkwellLines, ACharacterWiderThanTheLineGoesAlone) { EXPECT_EQ(AllLines("abc", 8, 5), (Lines{"a", "b", "c"})); }
 
 PrintOptions Options(std::vector<std::string> words) {
   PrintOptions options;
@@ -250,8 +250,7 @@ TEST(InkwellLayout, OptionsThatDoNotFitThePageAreRefused) {
       {{"-margins", "1,5,5,1"}, "Option \"margins\" does not fit " + page + "\"1,5,5,1\""},
       {{"-margins", "6,1,1,4"}, "Option \"margins\" does not fit " + page + "\"6,1,1,4\""},
       {{"-margins", "-0.5"}, "Option \"margins\" does not fit " + page + "\"-0.5,1,1,0.5\""},
-      {{"-margins", "1e30,1e30,1e30,1e30"},
-       "Option \"margins\" does not fit " + page + "\"1e+30,1e+30,1e+30,1e+30\""},
+      {{"-margins", "1e30,1e30,1e30,1e30"}, "Option \"margins\" does not fit " + page + "\"1e+30,1e+30,1e+30,1e+30\""},
       {{"-position", "9.99,-9.99"}, std::nullopt},
       {{"-position", "10,0"}, "Option \"position\" lies beyond " + page + "\"10,0\""},
       {{"-position", "0,-1e30"}, "Option \"position\" lies beyond " + page + "\"0,-1e+30\""},

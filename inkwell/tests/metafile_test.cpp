@@ -62,8 +62,8 @@ TEST(InkwellMetafile, PlaceableHeaderByHand) {
   // 2540 × 1270 hundredths of a millimetre: one inch by half an inch, 1440 × 720 units.
   std::array<std::uint8_t, 22> h = PlaceableHeader({2540, 1270});
   // Checksum: 0xCDD7 ^ 0x9AC6 ^ 0x05A0 ^ 0x02D0 ^ 0x05A0 = 0x55C1.
-  std::array<std::uint8_t, 22> expected{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xA0, 0x05,
-                                        0xD0, 0x02, 0xA0, 0x05, 0, 0, 0, 0, 0xC1, 0x55};
+  std::array<std::uint8_t, 22> expected{0xD7, 0xCD, 0xC6, 0x9A, 0,    0, 0, 0, 0, 0,    0xA0,
+                                        0x05, 0xD0, 0x02, 0xA0, 0x05, 0, 0, 0, 0, 0xC1, 0x55};
   EXPECT_EQ(h, expected);
 }
 
@@ -245,8 +245,8 @@ TEST(InkwellMetafile, SceneShapesAsDrawnAndAsPlayed) {
   Canvas direct(100, 100);
   DrawScene(direct.cr, scene);
   Canvas played(100, 100);
-  PlayEnhancedMetafile(played.cr, WriteEnhancedMetafile(scene, FrameForPixels(100, 100, 96, 96), "", 96, 96), 0, 0,
-                       100, 100);
+  PlayEnhancedMetafile(played.cr, WriteEnhancedMetafile(scene, FrameForPixels(100, 100, 96, 96), "", 96, 96), 0, 0, 100,
+                       100);
   for (Canvas* c : {&direct, &played}) {
     EXPECT_EQ(c->Pixel(70, 30), 0x00FF00u);  // in the quarter
     EXPECT_EQ(c->Pixel(30, 70), 0x0000FFu);  // in the oval, not the quarter
@@ -264,7 +264,8 @@ TEST(InkwellMetafile, BrokenFilesAreSafe) {
     std::vector<std::uint8_t> bytes;
   };
   std::vector<Case> cases;
-  cases.push_back({"Truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))});
+  cases.push_back(
+      {"Truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))});
   std::vector<std::uint8_t> huge = good;
   huge[U32(good, 4) + 4] = 0xFF;  // the second record claims far more bytes than there are
   huge[U32(good, 4) + 7] = 0x7F;
@@ -330,7 +331,9 @@ TEST(InkwellMetafile, FilesAreReportedAsWhatTheyAre) {
   std::array<std::uint8_t, 22> h = PlaceableHeader({5292, 2646});
   std::copy(h.begin(), h.end(), placeable.begin());
   placeable.insert(placeable.end(), wmf.begin(), wmf.end());
-  auto cut = [](const std::vector<std::uint8_t>& b, size_t n) { return std::vector<std::uint8_t>(b.begin(), b.begin() + static_cast<long>(n)); };
+  auto cut = [](const std::vector<std::uint8_t>& b, size_t n) {
+    return std::vector<std::uint8_t>(b.begin(), b.begin() + static_cast<long>(n));
+  };
   std::vector<std::uint8_t> noEof = cut(emf, emf.size() - 20);
   std::vector<std::uint8_t> zeroRecord = emf;
   std::memset(zeroRecord.data() + U32(emf, 4) + 4, 0, 4);
@@ -366,11 +369,12 @@ TEST(InkwellMetafile, FilesAreReportedAsWhatTheyAre) {
 
 TEST(InkwellMetafile, SavedStatesNestAThousandDeepAndNoMore) {
   const std::vector<std::uint8_t> saveDc = Bytes({ToValue(EmfRecordType::SaveDc), 8});
-  const std::vector<std::uint8_t> restoreDc = Bytes({ToValue(EmfRecordType::RestoreDc), 12, static_cast<std::uint32_t>(-1)});
+  const std::vector<std::uint8_t> restoreDc =
+      Bytes({ToValue(EmfRecordType::RestoreDc), 12, static_cast<std::uint32_t>(-1)});
   // A red rectangle drawn at the deepest level: RECTANGLE after a red brush.
   std::vector<std::uint8_t> rectangle = Bytes({ToValue(EmfRecordType::CreateBrushIndirect), 24, 1, 0, 0x0000FF, 0});
-  for (std::uint8_t b : Bytes({ToValue(EmfRecordType::SelectObject), 12, 1, ToValue(EmfRecordType::Rectangle), 24, 10,
-                               10, 90, 90}))
+  for (std::uint8_t b :
+       Bytes({ToValue(EmfRecordType::SelectObject), 12, 1, ToValue(EmfRecordType::Rectangle), 24, 10, 10, 90, 90}))
     rectangle.push_back(b);
   for (size_t depth : {size_t{1000}, size_t{1001}}) {
     std::vector<std::uint8_t> records;
@@ -452,11 +456,42 @@ TEST(InkwellMetafile, RecordsPlayByTheirExactType) {
     std::vector<std::uint8_t> wmf = WritePlainMetafile(OneRectangle());
     // A blue brush in the slot the writer's records leave free, a rectangle
     // record under the case's function: bottom, right, top, left.
-    const std::vector<std::uint8_t> extra = {
-        7, 0, 0, 0, 0xFC, 0x02, 0, 0, 0, 0, 0xFF, 0, 0, 0,  // CREATEBRUSHINDIRECT: solid, blue
-        4, 0, 0, 0, 0x2D, 0x01, 0, 0,                       // SELECTOBJECT 0
-        7, 0, 0, 0, static_cast<std::uint8_t>(c.function & 0xFF), static_cast<std::uint8_t>(c.function >> 8),
-        90, 0, 90, 0, 60, 0, 60, 0};
+    const std::vector<std::uint8_t> extra = {7,
+                                             0,
+                                             0,
+                                             0,
+                                             0xFC,
+                                             0x02,
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             0xFF,
+                                             0,
+                                             0,
+                                             0,  // CREATEBRUSHINDIRECT: solid, blue
+                                             4,
+                                             0,
+                                             0,
+                                             0,
+                                             0x2D,
+                                             0x01,
+                                             0,
+                                             0,  // SELECTOBJECT 0
+                                             7,
+                                             0,
+                                             0,
+                                             0,
+                                             static_cast<std::uint8_t>(c.function & 0xFF),
+                                             static_cast<std::uint8_t>(c.function >> 8),
+                                             90,
+                                             0,
+                                             90,
+                                             0,
+                                             60,
+                                             0,
+                                             60,
+                                             0};
     wmf.insert(wmf.end() - 6, extra.begin(), extra.end());
     LoadedMetafile m;
     m.bytes = wmf;
@@ -527,7 +562,8 @@ std::shared_ptr<const Stipple> Checkerboard() {
 testing::AssertionResult ColourNear(unsigned actual, unsigned expected) {
   for (int shift : {0, 8, 16}) {
     const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    if (std::abs(a - e) > 8) return testing::AssertionFailure() << std::hex << "0x" << actual << " is not 0x" << expected;
+    if (std::abs(a - e) > 8)
+      return testing::AssertionFailure() << std::hex << "0x" << actual << " is not 0x" << expected;
   }
   return testing::AssertionSuccess();
 }
@@ -711,8 +747,8 @@ TEST(InkwellMetafile, PenAndBrushRecords) {
     std::vector<double> dash;
     unsigned style;
   };
-  const StyleCase styles[] = {{{}, 0},           {{6, 4}, 1},       {{2, 4}, 2},          {{4, 4}, 2},
-                              {{6, 4, 2, 4}, 3}, {{3}, 2},          {{6, 4, 2, 4, 2, 4}, 4}};
+  const StyleCase styles[] = {
+      {{}, 0}, {{6, 4}, 1}, {{2, 4}, 2}, {{4, 4}, 2}, {{6, 4, 2, 4}, 3}, {{3}, 2}, {{6, 4, 2, 4, 2, 4}, 4}};
   for (const StyleCase& c : styles) {
     Scene one;
     one.width = one.height = 10;

@@ -40,15 +40,31 @@ struct LookupCase {
 
 TEST(InkwellOptions, AbbreviationsPickTheFirstOptionInTableOrder) {
   const LookupCase cases[] = {
-      {"f", Option::Font},          {"fo", Option::Font},          {"fon", Option::Font},
-      {"FONT", Option::Font},       {"", Option::Font},            {"p", Option::Position},
-      {"pa", Option::Paginate},     {"pag", Option::Paginate},     {"page", Option::Pagefont},
-      {"t", Option::Title},         {"to", Option::To},            {"ta", Option::Tabwidth},
-      {"fr", Option::From},         {"fi", Option::File},          {"c", Option::Colordepth},
-      {"cop", Option::Copies},      {"cl", Option::Clipboard},     {"form", Option::Format},
-      {"m", Option::Margins},       {"s", Option::Scale},          {"h", Option::Header},
+      {"f", Option::Font},
+      {"fo", Option::Font},
+      {"fon", Option::Font},
+      {"FONT", Option::Font},
+      {"", Option::Font},
+      {"p", Option::Position},
+      {"pa", Option::Paginate},
+      {"pag", Option::Paginate},
+      {"page", Option::Pagefont},
+      {"t", Option::Title},
+      {"to", Option::To},
+      {"ta", Option::Tabwidth},
+      {"fr", Option::From},
+      {"fi", Option::File},
+      {"c", Option::Colordepth},
+      {"cop", Option::Copies},
+      {"cl", Option::Clipboard},
+      {"form", Option::Format},
+      {"m", Option::Margins},
+      {"s", Option::Scale},
+      {"h", Option::Header},
       // "foo" starts "footer", the first option it is a prefix of.
-      {"foo", Option::Footer},      {"fox", std::nullopt},         {"fonts", std::nullopt},
+      {"foo", Option::Footer},
+      {"fox", std::nullopt},
+      {"fonts", std::nullopt},
       {"x", std::nullopt},
   };
   for (const LookupCase& c : cases) EXPECT_EQ(LookupOption(c.word), c.option) << c.word;
@@ -72,10 +88,9 @@ TEST(InkwellOptions, FlagValues) {
     const char* value;
     int expected;
   } cases[] = {
-      {"-paginate", "t", 1},     {"-paginate", "TR", 1},   {"-paginate", "true", 1},
-      {"-paginate", "false", 0}, {"-paginate", "yes", 0},  {"-paginate", "1", 0},
-      {"-paginate", "trues", 0}, {"-clipboard", "1", 1},   {"-clipboard", "y", 1},
-      {"-clipboard", "T", 1},    {"-clipboard", "YES", 1}, {"-clipboard", "10", 0},
+      {"-paginate", "t", 1},   {"-paginate", "TR", 1}, {"-paginate", "true", 1},  {"-paginate", "false", 0},
+      {"-paginate", "yes", 0}, {"-paginate", "1", 0},  {"-paginate", "trues", 0}, {"-clipboard", "1", 1},
+      {"-clipboard", "y", 1},  {"-clipboard", "T", 1}, {"-clipboard", "YES", 1},  {"-clipboard", "10", 0},
       {"-clipboard", "no", 0},
   };
   for (const Case& c : cases) {
@@ -180,9 +195,8 @@ TEST(InkwellOptions, NumbersThatAreNotFinite) {
 
 TEST(InkwellOptions, ScaleFactorsAboveZeroUpTo1000) {
   // The value, and the factor of it that is refused.
-  const std::pair<const char*, const char*> cases[] = {{"0", "0"},         {"-1", "-1"},   {"1000.5", "1000.5"},
-                                                       {"1e30", "1e30"},   {"abc", "abc"}, {"2,0", "0"},
-                                                       {"0.5,-2", "-2"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "0"}, {"-1", "-1"}, {"1000.5", "1000.5"}, {"1e30", "1e30"}, {"abc", "abc"}, {"2,0", "0"}, {"0.5,-2", "-2"}};
   for (const auto& [value, factor] : cases) {
     PrintOptions o;
     EXPECT_EQ(Parse({"-scale", value}, o),

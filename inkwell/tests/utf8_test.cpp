@@ -109,10 +109,18 @@ TEST(InkwellUtf8, EncodesEachLength) {
     std::string bytes;
   };
   const Case cases[] = {
-      {0x00, std::string(1, '\0')}, {0x41, "A"}, {0x7F, "\x7F"},
-      {0x80, "\xC2\x80"},            {0xE4, "\xC3\xA4"},           {0x7FF, "\xDF\xBF"},
-      {0x800, "\xE0\xA0\x80"},       {0xD800, "\xED\xA0\x80"},     {0xFFFF, "\xEF\xBF\xBF"},
-      {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}, {0x1FFFFF, "\xF7\xBF\xBF\xBF"},
+      {0x00, std::string(1, '\0')},
+      {0x41, "A"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0xE4, "\xC3\xA4"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xD800, "\xED\xA0\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0x1FFFFF, "\xF7\xBF\xBF\xBF"},
   };
   for (const Case& c : cases) {
     std::string out = "x";
@@ -146,10 +154,21 @@ TEST(InkwellUtf8, CountsAndPrefixesByFirstBytes) {
   // character, and continuation bytes go with the character before them.
   EXPECT_EQ(Utf8Length("\xE2\x28"), 2u);
   EXPECT_EQ(Utf8Length("\xF8\x88\x80"), 1u);
-  EXPECT_EQ(Utf8Length("\x80\x80" "a"), 1u);
-  EXPECT_EQ(Utf8Prefix("\x80\x80" "ab", 0), "\x80\x80");
-  EXPECT_EQ(Utf8Prefix("a\x80\x80" "b", 1), "a\x80\x80");
-  EXPECT_EQ(Utf8Prefix("a\xE2\x82" "b", 1), "a");  // the cut-short lead starts the second
+  EXPECT_EQ(Utf8Length("\x80\x80"
+                       "a"),
+            1u);
+  EXPECT_EQ(Utf8Prefix("\x80\x80"
+                       "ab",
+                       0),
+            "\x80\x80");
+  EXPECT_EQ(Utf8Prefix("a\x80\x80"
+                       "b",
+                       1),
+            "a\x80\x80");
+  EXPECT_EQ(Utf8Prefix("a\xE2\x82"
+                       "b",
+                       1),
+            "a");  // the cut-short lead starts the second
 }
 
 }  // namespace

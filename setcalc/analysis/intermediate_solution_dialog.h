@@ -20,7 +20,9 @@ public:
     static constexpr int kFirstRadio = 2000;
 
     // The control id of the `choice`-th button (0 present, 1 absent, 2 either) of condition `row`.
-    static constexpr int radioId(std::size_t row, int choice) { return kFirstRadio + 3 * static_cast<int>(row) + choice; }
+    static constexpr int radioId(std::size_t row, int choice) {
+        return kFirstRadio + 3 * static_cast<int>(row) + choice;
+    }
 
     // `conditionNames` must outlive the dialog.
     IntermediateSolutionDialog(const std::vector<std::string>& conditionNames, std::string outcomeLabel);

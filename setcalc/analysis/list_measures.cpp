@@ -164,8 +164,8 @@ CrispCases::CrispCases(const DataSet& data) {
 ListSums listSums(const TermList& list, const DataSet& data) {
     const CrispCases cases(data);
     const std::size_t conditions = data.selectedColumns().size();
-    const bool everyTermCoded = std::all_of(list.begin(), list.end(),
-                                            [&](const Term& t) { return termCodesACondition(t, conditions); });
+    const bool everyTermCoded =
+        std::all_of(list.begin(), list.end(), [&](const Term& t) { return termCodesACondition(t, conditions); });
     if (cases.crisp() && everyTermCoded) return crispListSums(list, cases);
     return fuzzyListSums(list, data);
 }

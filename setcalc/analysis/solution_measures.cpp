@@ -85,7 +85,8 @@ double calibrate(float value) {
     } else {
         range = value < crossover ? full - crossover : crossover - nonMembership;
     }
-    const double logit = (3.0 / static_cast<double>(range)) * (static_cast<double>(value) - static_cast<double>(crossover));
+    const double logit =
+        (3.0 / static_cast<double>(range)) * (static_cast<double>(value) - static_cast<double>(crossover));
     const double e = std::exp(logit);
     const double p = e / (1.0 + e);
     return std::trunc(p * 100.0 + 0.5) * 0.01;
@@ -102,7 +103,8 @@ SolutionMeasures measureSolution(const TermList& list, const DataSet& data) {
     return {sums.coveredOutcome / y, sums.coveredOutcome / sums.membership};
 }
 
-TermMeasures measureTerm(const TermList& list, std::size_t index, const DataSet& data, const SolutionMeasures& solution) {
+TermMeasures measureTerm(const TermList& list, std::size_t index, const DataSet& data,
+                         const SolutionMeasures& solution) {
     TermMeasures measures;
     const float y = data.outcomeSum();
     const MembershipSums sums = termSums(list[index], data);
@@ -145,9 +147,12 @@ void writeCoverageReport(std::ostream& out, const TermList& list, const DataSet&
         out << padRight(termText(list[t]), width);
         for (std::size_t l = 0; l < letters.size(); ++l) {
             double value = measures.combined;
-            if (letters[l] == 'r') value = measures.rawCoverage;
-            else if (letters[l] == 'u') value = measures.uniqueCoverage;
-            else if (letters[l] == 'c') value = measures.consistency;
+            if (letters[l] == 'r')
+                value = measures.rawCoverage;
+            else if (letters[l] == 'u')
+                value = measures.uniqueCoverage;
+            else if (letters[l] == 'c')
+                value = measures.consistency;
             const std::string text = formatF(value);
             out << (l + 1 < letters.size() ? padRight(text, kValueWidth) : text);
         }

@@ -45,7 +45,8 @@ struct SolutionMeasures {
 
 SolutionMeasures measureSolution(const TermList& list, const DataSet& data);
 // The measures of the term at `index` of `list`; `solution` from measureSolution.
-TermMeasures measureTerm(const TermList& list, std::size_t index, const DataSet& data, const SolutionMeasures& solution);
+TermMeasures measureTerm(const TermList& list, std::size_t index, const DataSet& data,
+                         const SolutionMeasures& solution);
 
 // Writes the coverage table of `list`, one column per letter of `letters`
 // ("r" raw coverage, "u" unique coverage, "c" consistency, any other the

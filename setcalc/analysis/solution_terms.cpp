@@ -37,8 +37,7 @@ bool readSolutionLine(const std::string& line, const DataSet& data, TermList& li
     std::optional<Term> term = buildTerm(pieces, data, &unknown);
     if (!term) {
         if (error != nullptr) {
-            *error = unknown.empty() ? "it has an empty literal"
-                                     : "\"" + unknown + "\" names no selected condition";
+            *error = unknown.empty() ? "it has an empty literal" : "\"" + unknown + "\" names no selected condition";
         }
         return false;
     }

@@ -50,8 +50,7 @@ void termMemberships(const Term& term, const DataSet& data, std::size_t n, std::
 
 // Maximum of the term memberships of all terms of `list` but the one at index
 // `leaveOut`, starting from 0.
-float listMembership(const TermList& list, const DataSet& data, std::size_t row,
-                     std::size_t leaveOut = kNoTermLeftOut);
+float listMembership(const TermList& list, const DataSet& data, std::size_t row, std::size_t leaveOut = kNoTermLeftOut);
 
 // True when every condition coded in `p` has the same code in `c`.
 bool covers(const Term& p, const Term& c);

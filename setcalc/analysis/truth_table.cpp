@@ -119,8 +119,8 @@ struct BlockSums {
 // picked when the program loads. GCC 12 takes such cloned functions for ones
 // that never throw, so an exception inside would end the program: the work
 // space comes from the caller, and nothing in here allocates.
-__attribute__((target_clones("avx2", "default")))
-void fillBlocksVector(const Work& work, std::size_t firstBlock, std::size_t lastBlock, BlockSums& sums) {
+__attribute__((target_clones("avx2", "default"))) void fillBlocksVector(const Work& work, std::size_t firstBlock,
+                                                                        std::size_t lastBlock, BlockSums& sums) {
     const std::size_t width = std::size_t{1} << work.blockBits;
     std::vector<float>& x = sums.x;
     std::vector<float>& sumX = sums.sumX;
@@ -240,8 +240,9 @@ std::vector<TruthTableRow> computeTruthTableRows(const std::vector<Column>& cond
 
     const std::size_t blocks = rowCount >> work.blockBits;
     if (threads == 0) {
-        threads = rowCount * work.cases < kThreadThreshold ? 1u
-                                                           : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+        threads = rowCount * work.cases < kThreadThreshold
+                      ? 1u
+                      : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     }
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, blocks));
     // A helper's exception, passed on to the caller once every thread has joined.

@@ -48,8 +48,8 @@ void sortTruthTable(std::vector<TruthTableRow>& rows);
 // The consistency scores of a row. Nothing when its sum of x or its case
 // count is 0.
 struct RowConsistency {
-    float raw = 0.0f;         // S_xy / S_x in single precision
-    double pri = 0.0;         // (raw - r) / (1 - r), r = S_xyn / S_x in single precision
+    float raw = 0.0f;           // S_xy / S_x in single precision
+    double pri = 0.0;           // (raw - r) / (1 - r), r = S_xyn / S_x in single precision
     std::optional<double> sym;  // nothing when S_x - S_xyn or the denominator is 0
 };
 std::optional<RowConsistency> rowConsistency(const TruthTableRow& row);

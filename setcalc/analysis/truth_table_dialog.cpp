@@ -124,9 +124,7 @@ TruthTableDialog::TruthTableDialog(const DataSet& data)
     addMenuItem(kAbout, "&About setcalc...");
 }
 
-const ui::GridControl& TruthTableDialog::table() const {
-    return *dynamic_cast<const ui::GridControl*>(find(kGrid));
-}
+const ui::GridControl& TruthTableDialog::table() const { return *dynamic_cast<const ui::GridControl*>(find(kGrid)); }
 
 ui::GridControl& TruthTableDialog::table() { return grid(kGrid); }
 
@@ -188,23 +186,41 @@ void TruthTableDialog::writeHeader() {
 
 void TruthTableDialog::onCommand(int id) {
     switch (id) {
-        case kSaveCsv: saveCsv(); break;
-        case kResetData: resetData(); break;
+        case kSaveCsv:
+            saveCsv();
+            break;
+        case kResetData:
+            resetData();
+            break;
         case kDeleteRow:
         case kDeleteRowKey:
         case kDeleteToLast:
-        case kDeleteFromFirst: deleteRows(id); break;
-        case kDeleteAndCode: deleteAndCode(); break;
-        case kSortAscending: sortFocusColumn(true); break;
-        case kSortDescending: sortFocusColumn(false); break;
-        case kSpecifyAnalysis: accept(false); break;
-        case kStandardAnalyses: standardAnalysesChosen(); break;
+        case kDeleteFromFirst:
+            deleteRows(id);
+            break;
+        case kDeleteAndCode:
+            deleteAndCode();
+            break;
+        case kSortAscending:
+            sortFocusColumn(true);
+            break;
+        case kSortDescending:
+            sortFocusColumn(false);
+            break;
+        case kSpecifyAnalysis:
+            accept(false);
+            break;
+        case kStandardAnalyses:
+            standardAnalysesChosen();
+            break;
         case kAbout: {
             AboutDialog about;
             about.doModal(toolkit());
             break;
         }
-        default: ui::Dialog::onCommand(id); break;
+        default:
+            ui::Dialog::onCommand(id);
+            break;
     }
 }
 
@@ -242,7 +258,8 @@ void TruthTableDialog::sortFocusColumn(bool ascending) {
 void TruthTableDialog::deleteAndCode() {
     ui::GridControl& grid = table();
     // The previously accepted thresholds are not offered again.
-    DeleteAndCodeDialog dialog("and set " + grid.itemText(0, outcomeColumn_) + " to 1 for rows with consist >", 1.0, 0.8);
+    DeleteAndCodeDialog dialog("and set " + grid.itemText(0, outcomeColumn_) + " to 1 for rows with consist >", 1.0,
+                               0.8);
     if (dialog.doModal(toolkit()) != ui::DialogResult::Ok) return;
     // Row by row: a row with enough cases is coded, any other deleted (all
     // deletions in one pass, which a table of 2^16 rows needs).

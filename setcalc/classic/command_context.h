@@ -20,8 +20,12 @@ class CommandContext {
 public:
     CommandContext(ClassicState& engineState, std::string commandWord, std::string restOfLine, LineReader& inputChannel,
                    std::ostream& replies, std::ostream& diagnosticsStream)
-        : state(engineState), keyword(std::move(commandWord)), rest(std::move(restOfLine)), input(inputChannel),
-          out(replies), diagnostics(diagnosticsStream) {}
+        : state(engineState),
+          keyword(std::move(commandWord)),
+          rest(std::move(restOfLine)),
+          input(inputChannel),
+          out(replies),
+          diagnostics(diagnosticsStream) {}
 
     ClassicState& state;
     const std::string keyword;  // the command word, upper-cased

@@ -281,8 +281,8 @@ void readTableFile(ClassicTable& table, bool withHeading, std::ostream& diagnost
             if (column < kColumnLimit) {
                 columns.push_back(variable);
             } else if (variable != kIgnoredColumn) {
-                diagnostics << "setcalc: READ: column " << column + 1 << " (\"" << field.text
-                            << "\") lies beyond the " << kColumnLimit << "-column limit and is ignored\n";
+                diagnostics << "setcalc: READ: column " << column + 1 << " (\"" << field.text << "\") lies beyond the "
+                            << kColumnLimit << "-column limit and is ignored\n";
             }
             if (field.end != FieldEnd::Delimiter) {
                 inputEnded = field.end == FieldEnd::InputEnd;

@@ -32,9 +32,7 @@ struct PrimeImplicant {
     std::int32_t workValue = 0;
 
     // The term covers a row when its ones and zeros are subsets of the row's.
-    bool covers(CondSet rowOnes, CondSet rowZeros) const {
-        return (ones & ~rowOnes) == 0 && (zeros & ~rowZeros) == 0;
-    }
+    bool covers(CondSet rowOnes, CondSet rowZeros) const { return (ones & ~rowOnes) == 0 && (zeros & ~rowZeros) == 0; }
     bool covers(const ConfigRow& row) const { return covers(row.ones, row.zeros); }
 };
 
@@ -132,10 +130,10 @@ struct MinResult {
 struct PiChart {
     MinResult* result = nullptr;
     ClassicTable* table = nullptr;
-    std::vector<const ConfigRow*> columns;   // the table rows, in list order
-    std::vector<TermMasks> implicants;       // the rows' implicants, in the minimiser's order
-    ChartMatrix matrix;                      // cover bits, cover counts and row states
-    bool everyPrime = true;                  // the rows are every prime implicant covering a column
+    std::vector<const ConfigRow*> columns;  // the table rows, in list order
+    std::vector<TermMasks> implicants;      // the rows' implicants, in the minimiser's order
+    ChartMatrix matrix;                     // cover bits, cover counts and row states
+    bool everyPrime = true;                 // the rows are every prime implicant covering a column
 };
 
 }  // namespace setcalc::classic

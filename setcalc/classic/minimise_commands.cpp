@@ -24,16 +24,27 @@ void setMatrix(CommandContext& context, std::string MinResult::*letters, std::ui
         std::uint32_t codeClass = 0;
         switch (c) {
             case '-':
-            case '2': letter = '-', codeClass = kClassDontCare; break;
-            case '0': letter = '0', codeClass = kClass0; break;
-            case '1': letter = '1', codeClass = kClass1; break;
+            case '2':
+                letter = '-', codeClass = kClassDontCare;
+                break;
+            case '0':
+                letter = '0', codeClass = kClass0;
+                break;
+            case '1':
+                letter = '1', codeClass = kClass1;
+                break;
             case '3':
             case 'C':
-            case 'c': letter = 'C', codeClass = kClassContradiction; break;
+            case 'c':
+                letter = 'C', codeClass = kClassContradiction;
+                break;
             case '4':
             case 'L':
-            case 'l': letter = 'L', codeClass = kClassRemainder; break;
-            default: continue;
+            case 'l':
+                letter = 'L', codeClass = kClassRemainder;
+                break;
+            default:
+                continue;
         }
         set |= 1u << codeClass;
         if (chosen.size() < kMatrixLettersCapacity) chosen += letter;

@@ -102,8 +102,7 @@ bool runMinimiser(MinResult& result, std::ostream& out, std::ostream& diagnostic
     return true;
 }
 
-std::optional<PiChart> buildChart(MinResult& result, MinimiserOutput found, MemoryBudget& budget,
-                                  Progress* progress) {
+std::optional<PiChart> buildChart(MinResult& result, MinimiserOutput found, MemoryBudget& budget, Progress* progress) {
     result.clearImplicants();
     PiChart chart;
     chart.result = &result;
@@ -162,7 +161,8 @@ bool writeChartForFrontEnd(PiChart& chart, std::ostream& out, Progress* progress
     const std::uint32_t n = chart.table->conditions;
     out << "^createPIChart\n!getChartTerms\n";
     for (std::size_t c = 0; c < matrix.columnCount(); ++c)
-        if (matrix.coverCount(c) != 0) out << termPattern(chart.columns[c]->ones, chart.columns[c]->zeros, n, '-') << '\n';
+        if (matrix.coverCount(c) != 0)
+            out << termPattern(chart.columns[c]->ones, chart.columns[c]->zeros, n, '-') << '\n';
     out << "@\n";
     for (std::size_t r = 0; r < matrix.rowCount(); ++r) {
         if (matrix.state(r) != ChartRowState::Undecided) continue;

@@ -16,8 +16,7 @@ namespace setcalc::classic {
 inline constexpr const char* kEmptyMatrixMessage = "*** ERROR(Quine-McCluskey): The 1 Matrix is Empty. ***";
 inline constexpr const char* kFullMatrixMessage =
     "*** ERROR(Quine-McCluskey): The 1 Matrix Contains All Configurations. ***";
-inline constexpr const char* kTooLargeMessage =
-    "*** ERROR(Quine-McCluskey): Not Enough Memory for This Table. ***";
+inline constexpr const char* kTooLargeMessage = "*** ERROR(Quine-McCluskey): Not Enough Memory for This Table. ***";
 
 // The prime implicants of the result's table (in increasing order of
 // literal count); empties the result's implicant list and sets its algorithm

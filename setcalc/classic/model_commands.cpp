@@ -141,8 +141,8 @@ void runQMModels(CommandContext& context, MinResult& result, std::size_t limit, 
         options.limit = limit;
         options.budget = &budget;
         if (seconds > 0.0) {
-            const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                                           std::chrono::duration<double>(seconds));
+            const Clock::time_point deadline =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
             options.stopNow = [deadline] { return Clock::now() >= deadline; };
             options.secondsLeft = seconds;
         }

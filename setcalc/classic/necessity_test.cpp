@@ -66,8 +66,7 @@ std::string lineLabel(const ClassicTable& table, std::uint32_t i, Sign sign) {
 
 // Count, proportion and, for the probabilistic kinds, z (more than 30 cases) and p.
 std::string statisticsFields(const MinResult& result, std::uint32_t i, Sign sign, bool withTest) {
-    std::string fields =
-        formatWhole(result.counts[i][sign], 10) + formatFixed(result.proportions[i][sign], 2, 12);
+    std::string fields = formatWhole(result.counts[i][sign], 10) + formatFixed(result.proportions[i][sign], 2, 12);
     if (!withTest) return fields;
     if (result.casesTested > kBinomialLimit) fields += formatFixed(result.zValues[i][sign], 2, 10);
     return fields + formatFixed(result.pValues[i][sign], 3, 10);
@@ -111,9 +110,15 @@ bool runNecessityTest(MinResult& result, std::ostream& out) {
             const bool minimum = static_cast<std::uint32_t>(count) >= result.necessityMinimum;
             bool necessary = false;
             switch (result.necessityKind) {
-                case TestKind::Veristic: necessary = minimum && all; break;
-                case TestKind::Both: necessary = minimum && all && p < level; break;
-                case TestKind::Probabilistic: necessary = proportion >= P && p < level; break;
+                case TestKind::Veristic:
+                    necessary = minimum && all;
+                    break;
+                case TestKind::Both:
+                    necessary = minimum && all && p < level;
+                    break;
+                case TestKind::Probabilistic:
+                    necessary = proportion >= P && p < level;
+                    break;
             }
             if (necessary) (sign == kNegated ? result.necessaryAbsent : result.necessaryPresent) |= CondSet{1} << i;
         }
@@ -151,7 +156,8 @@ void printNecessityReport(std::ostream& out, const MinResult& result) {
                 << '\n';
         }
         out << "Test Proportion:  " << formatFixed(result.necessityProportion, 2, 4) << "\n             *p < "
-            << formatFixed(result.necessityLevel, 2, 4) << (kind == TestKind::Both ? " AND N >= Minimum" : "") << "\n\n";
+            << formatFixed(result.necessityLevel, 2, 4) << (kind == TestKind::Both ? " AND N >= Minimum" : "")
+            << "\n\n";
         if (normal) {
             out << "                 N Cause    Observed\nVariable       >= Outcome  Proportion         z         p\n"
                 << std::string(57, '=') << '\n';

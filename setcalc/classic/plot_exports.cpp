@@ -66,11 +66,15 @@ PlotCounts countPlotCases(const MinResult& result) {
         if (y <= 0) continue;
         ++counts.cases;
         if (counts.withNecessity) {
-            if (necessaryMembership(row, result) >= y) ++counts.necessityCorrect;
-            else ++counts.necessityIncorrect;
+            if (necessaryMembership(row, result) >= y)
+                ++counts.necessityCorrect;
+            else
+                ++counts.necessityIncorrect;
         }
-        if (solutionMembership(row, result) <= y) ++counts.sufficiencyCorrect;
-        else ++counts.sufficiencyIncorrect;
+        if (solutionMembership(row, result) <= y)
+            ++counts.sufficiencyCorrect;
+        else
+            ++counts.sufficiencyIncorrect;
     }
     return counts;
 }
@@ -140,7 +144,8 @@ void writeJacalExpression(std::ostream& file, const MinResult& result) {
         for (std::uint32_t i = 0; i < table.conditions; ++i) {
             const CondSet bit = CondSet{1} << i;
             if (((implicant->ones | implicant->zeros) & bit) == 0) continue;
-            file << (first ? "" : "*") << lowerCase(table.conditionName(i)) << ((implicant->ones & bit) != 0 ? '1' : '0');
+            file << (first ? "" : "*") << lowerCase(table.conditionName(i))
+                 << ((implicant->ones & bit) != 0 ? '1' : '0');
             first = false;
         }
         file << ')' << (std::next(implicant) == result.implicants.end() ? ";" : " +") << '\n';

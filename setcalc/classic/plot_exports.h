@@ -13,7 +13,16 @@ namespace setcalc::classic {
 
 // Format codes of "PLOT"; only Gnuplot and Spss change the data file, Svg
 // writes a picture instead of data, and every other code gives the comma form.
-enum class PlotFormat : std::uint32_t { Csv = 0, Gnuplot = 1, Ox = 2, Rda = 3, Spss = 4, Stata = 5, Other = 6, Svg = 7 };
+enum class PlotFormat : std::uint32_t {
+    Csv = 0,
+    Gnuplot = 1,
+    Ox = 2,
+    Rda = 3,
+    Spss = 4,
+    Stata = 5,
+    Other = 6,
+    Svg = 7
+};
 
 // The format of a format word, compared after upper-casing; an unknown or
 // empty word gives Other.

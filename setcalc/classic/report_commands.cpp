@@ -41,8 +41,7 @@ void commandPrint(CommandContext& context) {
             letters = context.nextWord();
         }
         // Without class letters every classified row is listed.
-        const std::uint32_t classes =
-            letters.empty() ? classesFromLetters("01-C") : classesFromLetters(letters);
+        const std::uint32_t classes = letters.empty() ? classesFromLetters("01-C") : classesFromLetters(letters);
         printTruthTableListing(context.out, *table, classes, context.rest, limit);
     }
     if (context.state.frontEndMode) context.out << "^showResults\n";

@@ -27,7 +27,7 @@ struct ClassTally {
 
 struct ImplicantTally {
     ClassTally all;
-    ClassTally unique;  // rows no other implicant covers
+    ClassTally unique;                                         // rows no other implicant covers
     std::vector<std::array<std::uint32_t, 2>> dontCareDetail;  // per condition, value 0 and 1
 };
 
@@ -71,8 +71,10 @@ WriteResult printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& t
                 for (std::uint32_t j = 0; j < table.conditions; ++j) {
                     const CondSet bit = CondSet{1} << j;
                     if (((implicants[i].ones | implicants[i].zeros) & bit) != 0) continue;
-                    if ((row.zeros & bit) != 0) tallies[i].dontCareDetail[j][0] += count;
-                    else if ((row.ones & bit) != 0) tallies[i].dontCareDetail[j][1] += count;
+                    if ((row.zeros & bit) != 0)
+                        tallies[i].dontCareDetail[j][0] += count;
+                    else if ((row.ones & bit) != 0)
+                        tallies[i].dontCareDetail[j][1] += count;
                 }
             }
             ++covering;
@@ -103,8 +105,8 @@ WriteResult printMinimisedFunctionFrequencies(std::ostream& out, ClassicTable& t
             for (std::uint32_t j = 0; j < table.conditions; ++j) {
                 const auto& detail = tally.dontCareDetail[j];
                 if (detail[0] == 0 && detail[1] == 0) continue;
-                out << "   " << table.conditionName(j) << "\n    0: " << formatWhole(detail[0], 7) << "\n    1: "
-                    << formatWhole(detail[1], 7) << '\n';
+                out << "   " << table.conditionName(j) << "\n    0: " << formatWhole(detail[0], 7)
+                    << "\n    1: " << formatWhole(detail[1], 7) << '\n';
             }
         }
     }
@@ -212,8 +214,8 @@ bool printCombinationFrequencies(std::ostream& out, const ClassicTable& table, c
             if (progress != nullptr) {
                 ++setsDone;
                 progress->tick([&] {
-                    return "combinations of " + std::to_string(k) + " conditions: " + progressCount(setsDone) +
-                           " of " + progressCount(choose(n, k)) + " condition sets";
+                    return "combinations of " + std::to_string(k) + " conditions: " + progressCount(setsDone) + " of " +
+                           progressCount(choose(n, k)) + " condition sets";
                 });
             }
             ways.clear();

@@ -214,8 +214,7 @@ bool enumerationOrder(const PrimeImplicant& a, const PrimeImplicant& b) {
 
 class SufficiencyRun {
 public:
-    SufficiencyRun(MinResult& result, const SufficiencyOptions& options, MemoryBudget& budget,
-                   Progress* progress)
+    SufficiencyRun(MinResult& result, const SufficiencyOptions& options, MemoryBudget& budget, Progress* progress)
         : result_(result),
           table_(*result.table),
           options_(options),
@@ -405,7 +404,9 @@ bool reduceByChart(MinResult& result, const SufficiencyOptions& options, MemoryB
     };
     for (std::size_t r = 0; r < implicants.size(); ++r) {
         switch (chart->state(r)) {
-            case ChartRowState::Selected: add(r, kMarkEssential); break;
+            case ChartRowState::Selected:
+                add(r, kMarkEssential);
+                break;
             case ChartRowState::Removed:
                 if (options.verbose) result.extras.push_back(implicants[r]);
                 break;
@@ -624,7 +625,8 @@ void printSufficiencyReport(std::ostream& out, MinResult& result, const Sufficie
                 << formatWhole(result.sufficiencyMinimum, 1);
         }
         out << "\nTest Proportion:  " << formatFixed(result.sufficiencyProportion, 2, 4) << "\n              p < "
-            << formatFixed(result.sufficiencyLevel, 2, 4) << (kind == TestKind::Both ? " AND N >= Minimum" : "") << "\n\n";
+            << formatFixed(result.sufficiencyLevel, 2, 4) << (kind == TestKind::Both ? " AND N >= Minimum" : "")
+            << "\n\n";
     }
     if (result.implicants.empty()) {
         out << "No Sufficient Causes Found\n\n";

@@ -91,12 +91,23 @@ std::string escapeXml(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&apos;"; break;
-            default: escaped += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : static_cast<char>(c);
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&apos;";
+                break;
+            default:
+                escaped += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : static_cast<char>(c);
         }
         ++i;
     }
@@ -117,8 +128,8 @@ void writeSvgPlot(std::ostream& file, const MinResult& result) {
     }
 
     file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << kWidth << "\" height=\""
-         << kHeight << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight << "\""
+         << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << kWidth << "\" height=\"" << kHeight
+         << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight << "\""
          << " font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
     file << "  <title>" << escapeXml(table.outcomeName) << " against " << escapeXml(solutionText(result))
          << "</title>\n";
@@ -143,8 +154,8 @@ void writeSvgPlot(std::ostream& file, const MinResult& result) {
              << "\" y2=\"" << yPosition(tick) << "\" stroke=\"black\"/>\n";
         writeText(file, kSvgPlotLeft - 8, yPosition(tick) + 4, "end", label);
     }
-    file << "  <line x1=\"" << xPosition(0) << "\" y1=\"" << yPosition(0) << "\" x2=\"" << xPosition(100)
-         << "\" y2=\"" << yPosition(100) << "\" stroke=\"gray\" stroke-dasharray=\"6 4\"/>\n";
+    file << "  <line x1=\"" << xPosition(0) << "\" y1=\"" << yPosition(0) << "\" x2=\"" << xPosition(100) << "\" y2=\""
+         << yPosition(100) << "\" stroke=\"gray\" stroke-dasharray=\"6 4\"/>\n";
 
     // Axis titles.
     writeText(file, kSvgPlotLeft + kSvgPlotSize / 2, kBottom + 45, "middle", "Solution: " + solutionText(result));

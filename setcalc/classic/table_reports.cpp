@@ -393,12 +393,12 @@ void printFuzzyFrequencies(std::ostream& out, const ClassicTable& table) {
             << "Total     " << formatWhole(table.rows, 7) << '\n'
             << "Missing   " << formatWhole(missing, 7) << '\n';
     };
-    variable(table.outcomeName, [](const FuzzyRow& row) { return row.outcomeScore; },
-             table.missingCount(kOutcomeIndex));
+    variable(
+        table.outcomeName, [](const FuzzyRow& row) { return row.outcomeScore; }, table.missingCount(kOutcomeIndex));
     for (std::size_t i = 0; i < n; ++i) {
         out << '\n';
-        variable(table.conditionName(i), [i](const FuzzyRow& row) { return row.conditionScores[i]; },
-                 table.missingCount(i));
+        variable(
+            table.conditionName(i), [i](const FuzzyRow& row) { return row.conditionScores[i]; }, table.missingCount(i));
     }
     out << '\n';
 }

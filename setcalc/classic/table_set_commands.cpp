@@ -72,9 +72,8 @@ std::vector<const ClassicTable*> checkedOperands(CommandContext& context, Classi
         }
         if (operand->conditions != operands.front()->conditions) {
             context.diagnose("ignored: tables " + numberOf(operands.front()) + " and " + numberOf(operand) +
-                             " differ in their number of conditions (" +
-                             std::to_string(operands.front()->conditions) + " and " +
-                             std::to_string(operand->conditions) + ")");
+                             " differ in their number of conditions (" + std::to_string(operands.front()->conditions) +
+                             " and " + std::to_string(operand->conditions) + ")");
             return {};
         }
     }
@@ -97,9 +96,12 @@ void commandIntersect(CommandContext& context) {
     if (!readOperands(context, true)) return;
     context.upperRest();
     for (std::string word = context.nextWord(); !word.empty(); word = context.nextWord()) {
-        if (word == "0MAT") state.classWords[0] = context.nextWord();
-        else if (word == "1MAT") state.classWords[1] = context.nextWord();
-        else if (word == "-MAT") state.classWords[2] = context.nextWord();
+        if (word == "0MAT")
+            state.classWords[0] = context.nextWord();
+        else if (word == "1MAT")
+            state.classWords[1] = context.nextWord();
+        else if (word == "-MAT")
+            state.classWords[2] = context.nextWord();
     }
     const std::vector<const ClassicTable*> operands = checkedOperands(context, *target, 2);
     if (operands.empty()) return;

@@ -12,15 +12,21 @@ namespace {
 
 std::uint32_t kindOfLetter(char letter, bool unmatchedAllowed) {
     switch (letter) {
-        case '0': return 1u << kClass0;
-        case '1': return 1u << kClass1;
+        case '0':
+            return 1u << kClass0;
+        case '1':
+            return 1u << kClass1;
         case '-':
-        case '2': return 1u << kClassDontCare;
+        case '2':
+            return 1u << kClassDontCare;
         case 'C':
-        case 'c': return 1u << kClassContradiction;
+        case 'c':
+            return 1u << kClassContradiction;
         case 'U':
-        case 'u': return unmatchedAllowed ? kUnmatchedKind : 0;
-        default: return 0;
+        case 'u':
+            return unmatchedAllowed ? kUnmatchedKind : 0;
+        default:
+            return 0;
     }
 }
 
@@ -100,9 +106,7 @@ std::uint32_t classSetFromWord(std::string_view word, bool unmatchedAllowed) {
     return set;
 }
 
-std::uint32_t oneClassFromWord(std::string_view word) {
-    return word.empty() ? 0 : kindOfLetter(word.front(), false);
-}
+std::uint32_t oneClassFromWord(std::string_view word) { return word.empty() ? 0 : kindOfLetter(word.front(), false); }
 
 bool uniteTables(ClassicTable& target, const std::vector<const ClassicTable*>& operands) {
     assert(!operands.empty());
@@ -123,8 +127,8 @@ bool uniteTables(ClassicTable& target, const std::vector<const ClassicTable*>& o
     return limitLabel(target);
 }
 
-bool intersectTables(ClassicTable& target, const std::vector<const ClassicTable*>& operands,
-                     std::string_view zeroWord, std::string_view oneWord, std::string_view dontCareWord) {
+bool intersectTables(ClassicTable& target, const std::vector<const ClassicTable*>& operands, std::string_view zeroWord,
+                     std::string_view oneWord, std::string_view dontCareWord) {
     assert(operands.size() >= 2);
     if (operands.size() < 2) return true;
     const std::uint32_t oneSet = oneClassFromWord(oneWord);

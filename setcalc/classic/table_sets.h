@@ -39,7 +39,7 @@ bool uniteTables(ClassicTable& target, const std::vector<const ClassicTable*>& o
 // operand; the other rows become outcome 0 or don't-care rows by the kinds of
 // `zeroWord` and `dontCareWord`, or are dropped. Needs at least two crisp
 // operands. Returns false when the label had to be cut.
-bool intersectTables(ClassicTable& target, const std::vector<const ClassicTable*>& operands,
-                     std::string_view zeroWord, std::string_view oneWord, std::string_view dontCareWord);
+bool intersectTables(ClassicTable& target, const std::vector<const ClassicTable*>& operands, std::string_view zeroWord,
+                     std::string_view oneWord, std::string_view dontCareWord);
 
 }  // namespace setcalc::classic

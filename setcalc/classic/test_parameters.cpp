@@ -57,9 +57,15 @@ void setWhole(CommandContext& context, std::uint32_t MinResult::*field) {
     const std::string word = context.nextWord();
     std::uint32_t value = 0;
     switch (parseWholeNumber(word, value)) {
-        case NumberStatus::Ok: result->*field = value; return;
-        case NumberStatus::Empty: context.diagnose("ignored: a number is missing"); return;
-        case NumberStatus::Overflow: context.diagnose("ignored: \"" + word + "\" is too large"); return;
+        case NumberStatus::Ok:
+            result->*field = value;
+            return;
+        case NumberStatus::Empty:
+            context.diagnose("ignored: a number is missing");
+            return;
+        case NumberStatus::Overflow:
+            context.diagnose("ignored: \"" + word + "\" is too large");
+            return;
         case NumberStatus::NotADigit:
             context.diagnose("ignored: \"" + word + "\" is not a whole number");
             return;

@@ -172,8 +172,8 @@ WriteResult writeFileAtomically(const std::string& path, const ContentProducer& 
     // The reason alone would mislead where the target exists but its folder
     // takes no new file.
     if (!temporary.create(folder, target.filename().string()))
-        return {false, cannotWrite(path, "cannot create a file in \"" + folder.string() + "\": " +
-                                             std::strerror(lastError()))};
+        return {false, cannotWrite(
+                           path, "cannot create a file in \"" + folder.string() + "\": " + std::strerror(lastError()))};
     if (exists) ::fchmod(temporary.fd(), status.st_mode & 07777);
 
     {

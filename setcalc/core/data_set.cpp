@@ -87,7 +87,8 @@ int DataSet::read(LineReader& reader, std::ostream& diagnostics) {
         // Truncated names would silently point at the wrong variables.
         diagnostics << "setcalc: data header longer than " << kDataLineLimit
                     << " characters; the data block is ignored\n";
-        while (reader.read(line, kDataLineLimit) != LineStatus::End && line != kEndOfData) {}
+        while (reader.read(line, kDataLineLimit) != LineStatus::End && line != kEndOfData) {
+        }
         return 1;
     }
     names_ = splitFields(line, ',');
@@ -101,8 +102,8 @@ int DataSet::read(LineReader& reader, std::ostream& diagnostics) {
         if (status == LineStatus::End || line == kEndOfData) break;
         const std::size_t row = rowCount() + 1;
         if (status == LineStatus::TooLong) {
-            diagnostics << "setcalc: data line " << lineNumber << " (case " << row << ") longer than "
-                        << kDataLineLimit << " characters; all its values are taken as missing\n";
+            diagnostics << "setcalc: data line " << lineNumber << " (case " << row << ") longer than " << kDataLineLimit
+                        << " characters; all its values are taken as missing\n";
             for (Column& column : columns_) column.push_back(kMissing);
             ++malformed;
             continue;

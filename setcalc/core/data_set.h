@@ -22,10 +22,10 @@ inline constexpr float kMissing = 99.0f;
 struct TruthTableRow {
     std::int32_t configuration = 0;
     std::int32_t caseCount = 0;
-    float sumX = 0.0f;        // sum of x
-    float sumXY = 0.0f;       // sum of min(x, y)
-    float sumXNotY = 0.0f;    // sum of min(x, 1 - y)
-    float sumXYNotY = 0.0f;   // sum of min(x, y, 1 - y)
+    float sumX = 0.0f;       // sum of x
+    float sumXY = 0.0f;      // sum of min(x, y)
+    float sumXNotY = 0.0f;   // sum of min(x, 1 - y)
+    float sumXYNotY = 0.0f;  // sum of min(x, y, 1 - y)
 };
 
 class LabelTable;

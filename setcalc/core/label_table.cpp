@@ -23,7 +23,8 @@ void LabelTable::read(LineReader& reader, std::ostream& diagnostics) {
     if (status == LineStatus::TooLong) {
         diagnostics << "setcalc: label header longer than " << kLabelLineLimit
                     << " characters; the label block is ignored\n";
-        while (reader.read(line, kLabelLineLimit) != LineStatus::End && line != kEndOfData) {}
+        while (reader.read(line, kLabelLineLimit) != LineStatus::End && line != kEndOfData) {
+        }
         return;
     }
     names_ = splitFields(line, ',');
@@ -43,7 +44,8 @@ void LabelTable::read(LineReader& reader, std::ostream& diagnostics) {
             if (fields.size() != names_.size()) {
                 diagnostics << "setcalc: label line of case " << row << " has " << fields.size() << " fields for "
                             << names_.size() << " label names; "
-                            << (fields.size() > names_.size() ? "extra fields dropped\n" : "missing fields left empty\n");
+                            << (fields.size() > names_.size() ? "extra fields dropped\n"
+                                                              : "missing fields left empty\n");
             }
         }
         fields.resize(names_.size());

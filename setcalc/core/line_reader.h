@@ -21,8 +21,7 @@ enum class LineStatus {
 // sees every reply before the engine waits for more input.
 class LineReader {
 public:
-    explicit LineReader(std::istream& in, std::ostream* flushBeforeRead = nullptr)
-        : in_(in), flush_(flushBeforeRead) {}
+    explicit LineReader(std::istream& in, std::ostream* flushBeforeRead = nullptr) : in_(in), flush_(flushBeforeRead) {}
 
     // Reads one line into `text` (without the line feed and without one
     // trailing carriage return). A last line that ends at end of input without

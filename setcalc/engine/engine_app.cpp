@@ -12,12 +12,9 @@
 namespace setcalc {
 
 const EngineApp::CommandEntry EngineApp::kCommands[] = {
-    {"elim crisp", &EngineApp::elim},
-    {"elim fuzzy", &EngineApp::elim},
-    {"elimtt", &EngineApp::elimtt},
-    {"intermediate", &EngineApp::intermediate},
-    {"neccon", &EngineApp::neccon},
-    {"setcoincidence", &EngineApp::setcoincidence},
+    {"elim crisp", &EngineApp::elim},   {"elim fuzzy", &EngineApp::elim},
+    {"elimtt", &EngineApp::elimtt},     {"intermediate", &EngineApp::intermediate},
+    {"neccon", &EngineApp::neccon},     {"setcoincidence", &EngineApp::setcoincidence},
     {"subsuper", &EngineApp::subsuper},
 };
 

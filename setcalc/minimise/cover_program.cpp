@@ -61,7 +61,8 @@ const CbcPlugin* cbcPlugin() {
             auto abi = reinterpret_cast<decltype(&setcalc_cbc_abi)>(::dlsym(handle, "setcalc_cbc_abi"));
             plugin.solve = reinterpret_cast<decltype(&setcalc_cbc_solve)>(::dlsym(handle, "setcalc_cbc_solve"));
             plugin.duals = reinterpret_cast<decltype(&setcalc_cbc_duals)>(::dlsym(handle, "setcalc_cbc_duals"));
-            if (abi == nullptr || plugin.solve == nullptr || plugin.duals == nullptr || abi() != SETCALC_CBC_PLUGIN_ABI) {
+            if (abi == nullptr || plugin.solve == nullptr || plugin.duals == nullptr ||
+                abi() != SETCALC_CBC_PLUGIN_ABI) {
                 reason = path + " is not this setcalc's cover solver plugin";
                 break;
             }
@@ -104,9 +105,8 @@ std::size_t coverProgramBytes(std::size_t entries, std::size_t columns, std::siz
     return (std::size_t{32} << 20) + entries * 320 + (columns + classes) * 2048;
 }
 
-CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_t columns,
-                                     std::size_t knownLowerBound, double seconds,
-                                     const std::function<bool()>& stopNow,
+CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_t columns, std::size_t knownLowerBound,
+                                     double seconds, const std::function<bool()>& stopNow,
                                      const std::function<void(const CoverProgramProgress&)>& progress) {
     CoverProgramResult result;
     result.lowerBound = knownLowerBound;

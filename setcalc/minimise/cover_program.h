@@ -19,8 +19,8 @@ struct CoverProgramResult {
 };
 
 struct CoverProgramProgress {
-    std::uint64_t nodes = 0;    // branch-and-cut nodes so far
-    std::size_t best = 0;       // classes in the best cover found, 0 when none yet
+    std::uint64_t nodes = 0;  // branch-and-cut nodes so far
+    std::size_t best = 0;     // classes in the best cover found, 0 when none yet
     std::size_t lowerBound = 0;
 };
 
@@ -34,9 +34,8 @@ struct CoverProgramProgress {
 // times a second. Writes nothing to the standard streams but, once, the
 // line that says the solver's plugin cannot be had; without it nothing is
 // solved (`proven` false, no cover).
-CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_t columns,
-                                     std::size_t knownLowerBound, double seconds,
-                                     const std::function<bool()>& stopNow,
+CoverProgramResult solveCoverProgram(const PackedLists& classColumns, std::size_t columns, std::size_t knownLowerBound,
+                                     double seconds, const std::function<bool()>& stopNow,
                                      const std::function<void(const CoverProgramProgress&)>& progress);
 
 // A dual solution of the program's linear relaxation: a weight per column,

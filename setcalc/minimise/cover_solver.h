@@ -38,7 +38,7 @@ struct CoverSolverRecord {
     std::uint32_t kind;   // kProgressRecord or kResultRecord
     std::uint32_t count;  // with a result: the classes that follow it
     std::uint64_t nodes;
-    std::uint64_t best;   // progress: best cover's size; result: 1 when proven
+    std::uint64_t best;  // progress: best cover's size; result: 1 when proven
     std::uint64_t lowerBound;
 };
 inline constexpr std::uint32_t kProgressRecord = 1;

@@ -44,9 +44,8 @@ std::optional<FirstPassPlan> planFirstPass(unsigned conditions, const std::vecto
         bool oneEach = true;
         for (std::size_t size = 1; size <= conditions && (reached != full || oneEach); ++size) {
             for (const std::uint32_t difference : bySize[size]) {
-                const bool holdsOne = std::any_of(minimal.begin(), minimal.end(), [difference](std::uint32_t m) {
-                    return (m & ~difference) == 0;
-                });
+                const bool holdsOne = std::any_of(minimal.begin(), minimal.end(),
+                                                  [difference](std::uint32_t m) { return (m & ~difference) == 0; });
                 if (holdsOne) continue;
                 minimal.push_back(difference);
                 reached |= difference;

@@ -63,8 +63,14 @@ public:
     CoverSearch(std::size_t words, std::vector<std::uint32_t> order, const PackedLists& classColumns,
                 const PackedLists& columnClasses, std::function<bool()> stopNow,
                 std::function<void(std::uint64_t nodes, std::uint64_t covers, std::size_t target)> progress)
-        : words_(words), order_(std::move(order)), classColumns_(classColumns), columnClasses_(columnClasses),
-          stopNow_(std::move(stopNow)), progress_(std::move(progress)), excluded_(classColumns.lists(), 0), marks_(classColumns.lists(), 0),
+        : words_(words),
+          order_(std::move(order)),
+          classColumns_(classColumns),
+          columnClasses_(columnClasses),
+          stopNow_(std::move(stopNow)),
+          progress_(std::move(progress)),
+          excluded_(classColumns.lists(), 0),
+          marks_(classColumns.lists(), 0),
           start_(words, 0) {
         const std::size_t classes = classColumns.lists();
         nodeWeight_ = 1 + (order_.size() + classes) / 512;
@@ -307,7 +313,8 @@ PackedLists classesByColumn(const PackedLists& classColumns, std::size_t columns
     for (std::size_t q = 0; q < classes; ++q) ++withSize[columns - classColumns.size(q) + 1];
     for (std::size_t i = 0; i + 1 < withSize.size(); ++i) withSize[i + 1] += withSize[i];
     std::vector<std::uint32_t> bySize(classes);
-    for (std::size_t q = 0; q < classes; ++q) bySize[withSize[columns - classColumns.size(q)]++] = static_cast<std::uint32_t>(q);
+    for (std::size_t q = 0; q < classes; ++q)
+        bySize[withSize[columns - classColumns.size(q)]++] = static_cast<std::uint32_t>(q);
 
     PackedLists lists;
     lists.start.assign(columns + 1, 0);
@@ -464,10 +471,11 @@ std::vector<std::uint32_t> undominatedClasses(const PackedLists& classColumns, c
         for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c)
             if (columnClasses.size(*c) < columnClasses.size(*rarest)) rarest = c;
         bool dominated = false;
-        for (const std::uint32_t* p = columnClasses.begin(*rarest); p != columnClasses.end(*rarest) && !dominated; ++p) {
+        for (const std::uint32_t* p = columnClasses.begin(*rarest); p != columnClasses.end(*rarest) && !dominated;
+             ++p) {
             if (*p == q || classColumns.size(*p) <= classColumns.size(q)) continue;
-            dominated = std::includes(classColumns.begin(*p), classColumns.end(*p), classColumns.begin(q),
-                                      classColumns.end(q));
+            dominated =
+                std::includes(classColumns.begin(*p), classColumns.end(*p), classColumns.begin(q), classColumns.end(q));
         }
         if (!dominated) kept.push_back(static_cast<std::uint32_t>(q));
     }
@@ -509,8 +517,8 @@ std::vector<std::uint32_t> greedyCover(const PackedLists& classColumns, std::siz
     if (open > 0) return {};
     for (std::size_t i = cover.size(); i-- > 0;) {
         const std::uint32_t q = cover[i];
-        const bool redundant = std::all_of(classColumns.begin(q), classColumns.end(q),
-                                           [&](std::uint32_t c) { return coveredBy[c] > 1; });
+        const bool redundant =
+            std::all_of(classColumns.begin(q), classColumns.end(q), [&](std::uint32_t c) { return coveredBy[c] > 1; });
         if (!redundant) continue;
         for (const std::uint32_t* c = classColumns.begin(q); c != classColumns.end(q); ++c) --coveredBy[*c];
         cover.erase(cover.begin() + static_cast<std::ptrdiff_t>(i));
@@ -587,9 +595,8 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
     const PackedLists columnClasses = classesByColumn(part.classColumns, part.columns);
     std::vector<std::uint32_t> order(part.columns);
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return columnClasses.size(a) < columnClasses.size(b);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return columnClasses.size(a) < columnClasses.size(b); });
     const auto searchProgress = [&](std::uint64_t nodes, std::uint64_t covers, std::size_t target) {
         if (!options.progress) return;
         ModelsProgress at;
@@ -606,7 +613,7 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
     const std::size_t classes = part.classColumns.lists();
     std::uint64_t minimumLeft = options.method == MinimumMethod::SearchOnly ? std::numeric_limits<std::uint64_t>::max()
                                 : options.method == MinimumMethod::ProgramFirst ? 0
-                                                                                 : kSearchNodesBeforeProgram;
+                                                                                : kSearchNodesBeforeProgram;
     // A part of one column needs no program: any class of it is a minimum.
     if (part.columns == 1) minimumLeft = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t* nodesLeft = &minimumLeft;
@@ -652,8 +659,8 @@ PartModels searchPart(const Part& part, std::size_t partNumber, std::size_t part
             options.progress(progress);
         };
         const double secondsLeft = options.secondsLeft;
-        CoverProgramResult solved = solveCoverProgram(program, part.columns, found.lowerBound, secondsLeft,
-                                                      options.stopNow, programProgress);
+        CoverProgramResult solved =
+            solveCoverProgram(program, part.columns, found.lowerBound, secondsLeft, options.stopNow, programProgress);
         for (std::uint32_t& q : solved.cover) q = kept[q];
         found.lowerBound = std::max(found.lowerBound, solved.lowerBound);
         if (solved.proven) {
@@ -778,7 +785,8 @@ MinimalModels findMinimalModels(const ImplicantClasses& chart, const ModelsOptio
         const std::size_t classes = chart.count();
         const std::size_t implicants = chart.members.items.size();
         const std::size_t work = 4 * (entries * 4 + implicants * 2) + classes * 64 + columns * 64 +
-                                 CoverSearch::workBytes(columns, classes) + coverProgramBytes(entries, columns, classes);
+                                 CoverSearch::workBytes(columns, classes) +
+                                 coverProgramBytes(entries, columns, classes);
         if (options.budget != nullptr) {
             if (!options.budget->fits(work)) {
                 result.status = ModelsStatus::TooLarge;
@@ -844,9 +852,8 @@ MinimalModels findMinimalModels(const ImplicantClasses& chart, const ModelsOptio
     std::vector<std::uint32_t> order;
     for (std::size_t c = 0; c < columns; ++c)
         if (((open[c / 64] >> (c % 64)) & 1u) != 0) order.push_back(static_cast<std::uint32_t>(c));
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return columnClasses.size(a) < columnClasses.size(b);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return columnClasses.size(a) < columnClasses.size(b); });
     std::vector<std::size_t> place(columns, 0);
     for (std::size_t i = 0; i < order.size(); ++i) place[order[i]] = i;
     std::vector<std::uint64_t> kept = open;
@@ -894,7 +901,8 @@ MinimalModels findMinimalModels(const ImplicantClasses& chart, const ModelsOptio
         partOptions.limit = limit;
         // After a stop, the other parts only get a quick cover each.
         if (stopped) partOptions.stopNow = [] { return true; };
-        found.push_back(searchPart(parts[i], i + 1, parts.size(), current->members, partOptions, countingLeft, stopped));
+        found.push_back(
+            searchPart(parts[i], i + 1, parts.size(), current->members, partOptions, countingLeft, stopped));
         const PartModels& part = found.back();
         result.size += part.size;
         result.lowerBound += part.lowerBound;

@@ -34,8 +34,8 @@ struct MinimalModels {
     // False when the search stopped before proving that no cover has fewer
     // than `size` implicants: the models are covers, maybe not minimal ones.
     bool sizeProven = true;
-    std::size_t lowerBound = 0;  // no cover has fewer implicants
-    bool stopped = false;        // the stop request ended the search
+    std::size_t lowerBound = 0;   // no cover has fewer implicants
+    bool stopped = false;         // the stop request ended the search
     std::size_t bytesNeeded = 0;  // with TooLarge: the estimate that did not fit
     bool limitByMemory = false;   // fewer models kept than asked for, for the memory budget
 };
@@ -44,21 +44,21 @@ struct MinimalModels {
 struct ModelsProgress {
     enum class Step { Searching, Proving, Counting };
     Step step = Step::Searching;
-    std::size_t part = 1;          // the independent part of the chart worked on
+    std::size_t part = 1;  // the independent part of the chart worked on
     std::size_t parts = 1;
-    std::uint64_t nodes = 0;       // search (or branch-and-cut) nodes in this part
-    std::uint64_t coversFound = 0; // covers of the size tried found so far in this part
-    std::size_t sizeTried = 0;     // Searching, Counting: the cover size searched; Proving: the best found (0: none)
-    std::size_t lowerBound = 0;    // Proving: no cover of the part has fewer classes
+    std::uint64_t nodes = 0;        // search (or branch-and-cut) nodes in this part
+    std::uint64_t coversFound = 0;  // covers of the size tried found so far in this part
+    std::size_t sizeTried = 0;      // Searching, Counting: the cover size searched; Proving: the best found (0: none)
+    std::size_t lowerBound = 0;     // Proving: no cover of the part has fewer classes
 };
 
 using ModelsProgressCallback = std::function<void(const ModelsProgress&)>;
 
 // How the minimum size of a part of the chart is found.
 enum class MinimumMethod {
-    Automatic,      // the plain search first, the integer program when it runs long
-    SearchOnly,     // the plain search alone, however long
-    ProgramFirst,   // the integer program for every part that is not trivial
+    Automatic,     // the plain search first, the integer program when it runs long
+    SearchOnly,    // the plain search alone, however long
+    ProgramFirst,  // the integer program for every part that is not trivial
 };
 
 struct ModelsOptions {
@@ -84,7 +84,6 @@ MinimalModels findMinimalModels(const ImplicantClasses& chart, std::size_t limit
                                 const ModelsProgressCallback& progress = {});
 // The same for a chart given as rows of bits.
 MinimalModels findMinimalModels(const CoverSets& chart, const ModelsOptions& options);
-MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit,
-                                const ModelsProgressCallback& progress = {});
+MinimalModels findMinimalModels(const CoverSets& chart, std::size_t limit, const ModelsProgressCallback& progress = {});
 
 }  // namespace setcalc::classic

@@ -207,9 +207,9 @@ ImplicantClasses restrictClasses(const ImplicantClasses& classes, const std::vec
         if (newOf[q] == kNoClass) continue;
         const std::uint32_t to = newOf[q];
         if (fill[to] != members.start[to]) merged[to] = 1;
-        fill[to] = static_cast<std::size_t>(
-            std::copy(classes.members.begin(q), classes.members.end(q), members.items.begin() + static_cast<std::ptrdiff_t>(fill[to])) -
-            members.items.begin());
+        fill[to] = static_cast<std::size_t>(std::copy(classes.members.begin(q), classes.members.end(q),
+                                                      members.items.begin() + static_cast<std::ptrdiff_t>(fill[to])) -
+                                            members.items.begin());
     }
     for (std::size_t q = 0; q < newCount; ++q) {
         if (merged[q] != 0)

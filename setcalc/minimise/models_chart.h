@@ -9,7 +9,6 @@
 
 #include "minimise/term_masks.h"
 
-
 namespace setcalc::classic {
 
 // Lists in one array: list i is items[start[i] .. start[i + 1]).
@@ -35,7 +34,9 @@ struct CoverSets {
 
     // An empty chart of the given size.
     CoverSets(std::size_t implicantCount, std::size_t columnCount)
-        : implicants(implicantCount), columns(columnCount), wordsPerImplicant((columnCount + 63) / 64),
+        : implicants(implicantCount),
+          columns(columnCount),
+          wordsPerImplicant((columnCount + 63) / 64),
           bits(implicantCount * wordsPerImplicant, 0) {}
 
     void set(std::size_t implicant, std::size_t column) {

@@ -20,9 +20,7 @@ namespace {
 
 constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
-std::uint64_t hashColumns(std::uint64_t h, std::uint32_t column) {
-    return (h ^ column) * 0x100000001b3ULL + (h >> 29);
-}
+std::uint64_t hashColumns(std::uint64_t h, std::uint32_t column) { return (h ^ column) * 0x100000001b3ULL + (h >> 29); }
 
 }  // namespace
 
@@ -35,8 +33,7 @@ ChartMatrix::ChartMatrix(std::size_t rows, std::size_t columns)
       settledByDominance_(columns, 0) {}
 
 std::size_t ChartMatrix::estimateBytes(std::size_t rows, std::size_t columns) {
-    return rows * (2 * sizeof(std::uint32_t) + 1) +
-           columns * (3 * sizeof(std::uint32_t) + 1 + sizeof(std::size_t)) +
+    return rows * (2 * sizeof(std::uint32_t) + 1) + columns * (3 * sizeof(std::uint32_t) + 1 + sizeof(std::size_t)) +
            2 * 32 * BitVector::wordCount(columns) * sizeof(std::uint64_t);
 }
 
@@ -123,8 +120,7 @@ std::optional<ChartMatrix> ChartMatrix::fromCovers(std::vector<std::uint32_t> co
                                                    const ChartFirstPass* firstPass) {
     assert(!coverStart.empty() && coverStart.back() == coverColumns.size());
     const std::size_t rows = coverStart.size() - 1;
-    if (!fitsWithReduction(estimateBytes(rows, columns.size()), rows, coverColumns.size(), budget))
-        return std::nullopt;
+    if (!fitsWithReduction(estimateBytes(rows, columns.size()), rows, coverColumns.size(), budget)) return std::nullopt;
     try {
         ChartMatrix chart(rows, columns.size());
         chart.rowStart_ = std::move(coverStart);
@@ -544,9 +540,8 @@ public:
             // through the larger set would read it all.
             const std::uint32_t* other = joined_.data() + best[k].at;
             const std::uint32_t* otherEnd = other + 1 + *other;
-            const bool holds = std::all_of(first, last, [&](std::uint32_t column) {
-                return std::binary_search(other + 1, otherEnd, column);
-            });
+            const bool holds = std::all_of(
+                first, last, [&](std::uint32_t column) { return std::binary_search(other + 1, otherEnd, column); });
             if (holds) return true;
         }
         return false;

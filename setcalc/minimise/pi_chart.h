@@ -134,8 +134,8 @@ private:
     // Cover lists by column: a column's rows are coverRows_[coverStart_[c] .. coverStart_[c + 1]).
     std::vector<std::size_t> coverStart_;
     std::vector<std::uint32_t> coverRows_;
-    bool columnsReduced_ = false;  // column dominance has run
-    bool firstPassBegun_ = false;  // the first pass needs only its row dominance
+    bool columnsReduced_ = false;        // column dominance has run
+    bool firstPassBegun_ = false;        // the first pass needs only its row dominance
     bool firstPassRowsReduced_ = false;  // ... and not even that
     // The columns' terms, for a chart made by build or fromCovers; empty otherwise.
     std::vector<TermMasks> columnTerms_;

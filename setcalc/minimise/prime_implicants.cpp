@@ -143,7 +143,10 @@ private:
 class Rounds {
 public:
     Rounds(unsigned conditions, MemoryBudget& budget, std::size_t baseBytes, Progress* progress)
-        : n_(conditions), budget_(budget), baseBytes_(baseBytes), progress_(progress),
+        : n_(conditions),
+          budget_(budget),
+          baseBytes_(baseBytes),
+          progress_(progress),
           primesByLiterals_(conditions + 1) {}
 
     // Runs every round on the starting terms, given in order.
@@ -209,8 +212,8 @@ private:
                 if (progress_ != nullptr) {
                     ++doneInRound;
                     progress_->tick([&] {
-                        return "combination round " + std::to_string(roundNumber_) + ": " +
-                               progressCount(doneInRound) + " of " + progressCount(current.terms) + " terms";
+                        return "combination round " + std::to_string(roundNumber_) + ": " + progressCount(doneInRound) +
+                               " of " + progressCount(current.terms) + " terms";
                     });
                 }
                 if (k < n_) {
@@ -290,9 +293,9 @@ struct CriticalWord {
 // one does not.
 constexpr std::size_t kPointsToCompare = 256;
 
-__attribute__((target_clones("popcnt", "default")))
-int narrowestPoint(const SparseWord* uncovered, std::size_t wordCount, const std::uint32_t* points,
-                   std::uint32_t plainCandidates, std::uint32_t negatedCandidates, std::uint32_t* bestPoint) {
+__attribute__((target_clones("popcnt", "default"))) int narrowestPoint(
+    const SparseWord* uncovered, std::size_t wordCount, const std::uint32_t* points, std::uint32_t plainCandidates,
+    std::uint32_t negatedCandidates, std::uint32_t* bestPoint) {
     int best = -1;
     std::size_t looked = 0;
     for (std::size_t j = 0; j < wordCount && looked < kPointsToCompare; ++j) {
@@ -335,8 +338,7 @@ int narrowestPoint(const SparseWord* uncovered, std::size_t wordCount, const std
 class Transversals {
 public:
     Transversals(unsigned conditions, std::vector<std::uint32_t> points, const std::vector<TermMasks>* columns,
-                 const std::vector<std::uint8_t>* live, MemoryBudget& budget, std::size_t baseBytes,
-                 Progress* progress)
+                 const std::vector<std::uint8_t>* live, MemoryBudget& budget, std::size_t baseBytes, Progress* progress)
         : n_(conditions),
           full_(conditions == 32 ? ~0u : (1u << conditions) - 1),
           points_(std::move(points)),
@@ -373,7 +375,8 @@ public:
                 const std::uint64_t bit = std::uint64_t{1} << (c % 64);
                 for (unsigned i = 0; i < n_; ++i) {
                     if ((((*columns)[c].ones >> i) & 1u) != 0) agree_[plainLiteral(i) * columnWords_ + c / 64] |= bit;
-                    if ((((*columns)[c].zeros >> i) & 1u) != 0) agree_[negatedLiteral(i) * columnWords_ + c / 64] |= bit;
+                    if ((((*columns)[c].zeros >> i) & 1u) != 0)
+                        agree_[negatedLiteral(i) * columnWords_ + c / 64] |= bit;
                 }
             }
             covered_.assign((n_ + 1) * columnWords_, SparseWord{});
@@ -661,19 +664,19 @@ private:
         // The uncovered configuration with the fewest candidate literals keeps
         // the branching narrow; looking at a few hundred is enough to find one.
         std::uint32_t bestPoint = 0;
-        const int best = narrowestPoint(uncoveredAt(depth), uncoveredCounts_[depth], points_.data(),
-                                        candidatePlain_ & freeConditions, candidateNegated_ & freeConditions,
-                                        &bestPoint);
+        const int best =
+            narrowestPoint(uncoveredAt(depth), uncoveredCounts_[depth], points_.data(),
+                           candidatePlain_ & freeConditions, candidateNegated_ & freeConditions, &bestPoint);
         if (best < 0) {
             if (!live_.empty()) {
                 // Below a restricted branch every term covers the same live
                 // columns: they are tested once, at the first term.
                 if (restricted_) {
                     if (restrictedVerdict_ == Verdict::Unknown)
-                        restrictedVerdict_ = removedByDominance(restrictedDepth_, depth, restrictedOnes_,
-                                                                restrictedZeros_)
-                                                 ? Verdict::Removed
-                                                 : Verdict::Kept;
+                        restrictedVerdict_ =
+                            removedByDominance(restrictedDepth_, depth, restrictedOnes_, restrictedZeros_)
+                                ? Verdict::Removed
+                                : Verdict::Kept;
                     if (restrictedVerdict_ == Verdict::Removed) return;
                 } else {
                     // A term whose literals are all its live columns share is
@@ -876,9 +879,8 @@ std::vector<TermMasks> keepCovering(std::vector<TermMasks> primes, const Search&
     const std::vector<TermMasks>* columns = search.columns();
     if (columns == nullptr) return primes;
     std::erase_if(primes, [columns](const TermMasks& p) {
-        return std::none_of(columns->begin(), columns->end(), [&p](const TermMasks& c) {
-            return (p.ones & ~c.ones) == 0 && (p.zeros & ~c.zeros) == 0;
-        });
+        return std::none_of(columns->begin(), columns->end(),
+                            [&p](const TermMasks& c) { return (p.ones & ~c.ones) == 0 && (p.zeros & ~c.zeros) == 0; });
     });
     return primes;
 }
@@ -973,8 +975,8 @@ MinimiserOutput directSearch(unsigned n, std::vector<std::uint32_t> points, cons
     // With no live column, row dominance has nothing to remove.
     bool rowsReduced = true;
     if (!plan || anyLive) {
-        Transversals transversals(n, std::move(points), columns, plan ? &plan->live : nullptr, search.budget,
-                                  baseBytes, search.progress);
+        Transversals transversals(n, std::move(points), columns, plan ? &plan->live : nullptr, search.budget, baseBytes,
+                                  search.progress);
         found = transversals.run();
         rowsReduced = transversals.keepsOnlyUndominated();
     } else {
@@ -995,10 +997,9 @@ MinimiserOutput directSearch(unsigned n, std::vector<std::uint32_t> points, cons
     if (plan) {
         ChartFirstPass pass;
         for (const TermMasks& term : plan->selected) {
-            const auto at = std::lower_bound(found.primes.begin(), found.primes.end(), term,
-                                             [n](const TermMasks& a, const TermMasks& b) {
-                                                 return comesBeforeInRounds(a, b, n);
-                                             });
+            const auto at =
+                std::lower_bound(found.primes.begin(), found.primes.end(), term,
+                                 [n](const TermMasks& a, const TermMasks& b) { return comesBeforeInRounds(a, b, n); });
             assert(at != found.primes.end() && *at == term);
             pass.selectedRows.push_back(static_cast<std::uint32_t>(at - found.primes.begin()));
         }
@@ -1052,8 +1053,8 @@ MinimiserOutput findFromConfigurations(const Search& search) {
     const unsigned n = input.conditions;
     const std::size_t configurations = std::size_t{1} << n;
     MinimiserOutput output;
-    const bool expands = std::any_of(input.rows.begin(), input.rows.end(),
-                                     [](const MinimiserRow& row) { return row.dontCares != 0; });
+    const bool expands =
+        std::any_of(input.rows.begin(), input.rows.end(), [](const MinimiserRow& row) { return row.dontCares != 0; });
     if (input.remaindersTrue && !expands && search.kind != PrimeSearch::Rounds) {
         // Each row is one configuration: the configurations outside the true
         // set are those of rows outside it that no true row shares, and can
@@ -1178,8 +1179,8 @@ bool comesBeforeInRounds(const TermMasks& a, const TermMasks& b, unsigned condit
 
 bool rowMatchesConditions(const MinimiserRow& row, unsigned conditions) {
     const std::uint32_t full = conditions >= 32 ? ~0u : (1u << conditions) - 1;
-    const bool disjoint = (row.ones & row.zeros) == 0 && (row.ones & row.dontCares) == 0 &&
-                          (row.zeros & row.dontCares) == 0;
+    const bool disjoint =
+        (row.ones & row.zeros) == 0 && (row.ones & row.dontCares) == 0 && (row.zeros & row.dontCares) == 0;
     return disjoint && (row.ones | row.zeros | row.dontCares) == full;
 }
 

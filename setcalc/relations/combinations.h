@@ -53,8 +53,7 @@ inline std::size_t combinationTextLength(const std::vector<std::string>& literal
 // their order, for any number of rows.
 template <typename Row, typename Length>
 void orderByTextLength(std::vector<Row>& rows, Length&& length) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const Row& a, const Row& b) { return length(a) > length(b); });
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return length(a) > length(b); });
 }
 
 }  // namespace setcalc

@@ -54,7 +54,8 @@ std::vector<NecessityResult> analyseNecessaryConditions(DataSet& data, const std
         NecessityResult result;
         result.expression = expression;
         result.consistency = sumXY / static_cast<double>(data.outcomeSum());
-        result.coverage = static_cast<double>(static_cast<float>(sumXY)) / static_cast<double>(static_cast<float>(sumX));
+        result.coverage =
+            static_cast<double>(static_cast<float>(sumXY)) / static_cast<double>(static_cast<float>(sumX));
         results.push_back(result);
         data.addSelectedColumn(expression, std::move(column));
     }

@@ -85,15 +85,29 @@ void SubSuperSolutionDialog::resetData() {
 
 void SubSuperSolutionDialog::onCommand(int id) {
     switch (id) {
-        case kSaveCsv: saveCsv(); break;
-        case kResetData: resetData(); break;
+        case kSaveCsv:
+            saveCsv();
+            break;
+        case kResetData:
+            resetData();
+            break;
         case kDeleteRow:
         case kDeleteToLast:
-        case kDeleteFromFirst: deleteRows(id); break;
-        case kSortAscending: sortFocusColumn(true); break;
-        case kSortDescending: sortFocusColumn(false); break;
-        case kSendToOutput: onOK(); break;
-        default: ui::Dialog::onCommand(id); break;
+        case kDeleteFromFirst:
+            deleteRows(id);
+            break;
+        case kSortAscending:
+            sortFocusColumn(true);
+            break;
+        case kSortDescending:
+            sortFocusColumn(false);
+            break;
+        case kSendToOutput:
+            onOK();
+            break;
+        default:
+            ui::Dialog::onCommand(id);
+            break;
     }
 }
 

@@ -86,9 +86,16 @@ void writeSubSuperReport(std::ostream& out, const std::string& outcome, const st
     for (const SubSuperReportLine& line : lines) longest = std::max(longest, line.term.size());
     const std::size_t width = longest + 5;
     const std::string indent(width, ' ');
-    out << indent << "           " << "   raw     " << "           " << "\n";
-    out << indent << "consistency " << " coverage   " << "  combined  " << "\n";
-    out << indent << "----------  ----------  ----------  " << "\n";
+    out << indent << "           "
+        << "   raw     "
+        << "           "
+        << "\n";
+    out << indent << "consistency "
+        << " coverage   "
+        << "  combined  "
+        << "\n";
+    out << indent << "----------  ----------  ----------  "
+        << "\n";
     for (const SubSuperReportLine& line : lines) {
         out << padRight(line.term, width) << padRight(line.consistency, kValueWidth)
             << padRight(line.coverage, kValueWidth) << line.combined << "\n";

@@ -74,11 +74,20 @@ void VariablesDialog::move(int id) {
     const int index = variables.curSel();
     const std::string name = variables.selectedText();
     switch (id) {
-        case kSet: edit(kOutcome).setText(name); break;
-        case kSetNegated: edit(kOutcome).setText("~" + name); break;
-        case kAdd: listBox(kConditions).addString(name); break;
-        case kAddNegated: listBox(kConditions).addString("~" + name); break;
-        default: return;
+        case kSet:
+            edit(kOutcome).setText(name);
+            break;
+        case kSetNegated:
+            edit(kOutcome).setText("~" + name);
+            break;
+        case kAdd:
+            listBox(kConditions).addString(name);
+            break;
+        case kAddNegated:
+            listBox(kConditions).addString("~" + name);
+            break;
+        default:
+            return;
     }
     variables.deleteString(index);
     if (variables.count() > 0) {
@@ -101,13 +110,16 @@ void VariablesDialog::onOK() {
 }
 
 SubsetVariablesDialog::SubsetVariablesDialog(const DataSet& data)
-    : VariablesDialog(kResource, data, Variant{.outcomeBox = true, .set = true, .setNegated = true, .addNegated = true}) {}
+    : VariablesDialog(kResource, data,
+                      Variant{.outcomeBox = true, .set = true, .setNegated = true, .addNegated = true}) {}
 
 CoincidenceVariablesDialog::CoincidenceVariablesDialog(const DataSet& data)
-    : VariablesDialog(kResource, data, Variant{.outcomeBox = false, .set = false, .setNegated = false, .addNegated = true}) {}
+    : VariablesDialog(kResource, data,
+                      Variant{.outcomeBox = false, .set = false, .setNegated = false, .addNegated = true}) {}
 
 TableVariablesDialog::TableVariablesDialog(const DataSet& data, const std::vector<std::string>& labelNames)
-    : VariablesDialog(kResource, data, Variant{.outcomeBox = true, .set = true, .setNegated = true, .addNegated = false}),
+    : VariablesDialog(kResource, data,
+                      Variant{.outcomeBox = true, .set = true, .setNegated = true, .addNegated = false}),
       labelNames_(labelNames) {
     addControl<ui::CheckBox>(kShowCases, "show solution cases in output");
     addControl<ui::StaticText>(-1, "variable name column");

@@ -9,14 +9,22 @@ namespace setcalc::ui {
 
 const char* controlKindName(ControlKind kind) {
     switch (kind) {
-        case ControlKind::PushButton: return "push button";
-        case ControlKind::CheckBox: return "check box";
-        case ControlKind::RadioButton: return "radio button";
-        case ControlKind::EditBox: return "edit box";
-        case ControlKind::StaticText: return "static text";
-        case ControlKind::ListBox: return "list box";
-        case ControlKind::ComboBox: return "combo box";
-        case ControlKind::Grid: return "grid";
+        case ControlKind::PushButton:
+            return "push button";
+        case ControlKind::CheckBox:
+            return "check box";
+        case ControlKind::RadioButton:
+            return "radio button";
+        case ControlKind::EditBox:
+            return "edit box";
+        case ControlKind::StaticText:
+            return "static text";
+        case ControlKind::ListBox:
+            return "list box";
+        case ControlKind::ComboBox:
+            return "combo box";
+        case ControlKind::Grid:
+            return "grid";
     }
     return "control";
 }

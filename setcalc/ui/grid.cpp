@@ -114,9 +114,8 @@ void GridControl::sortByColumn(int column, bool ascending, const CellCompare& co
         if (c != 0) return c < 0;
         return a < b;
     };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return ascending ? before(a, b) : before(b, a);
-    });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return ascending ? before(a, b) : before(b, a); });
     std::vector<std::vector<std::unique_ptr<GridCell>>> sorted;
     sorted.reserve(cells_.size());
     for (std::size_t r = 0; r < first; ++r) sorted.push_back(std::move(cells_[r]));

@@ -54,9 +54,9 @@ LayoutResult computeLayout(const LayoutPlan& plan, int cx, int cy) {
         if (plan.rightButton) total += buttonWidth + kMargin;
         int left = cx / 2 - total / 2;
         const Rect size{0, top, buttonWidth, buttonHeight};
-        for (auto [present, slot] : {std::pair{plan.leftButton, &result.leftButton},
-                                     std::pair{plan.middleButton, &result.middleButton},
-                                     std::pair{plan.rightButton, &result.rightButton}}) {
+        for (auto [present, slot] :
+             {std::pair{plan.leftButton, &result.leftButton}, std::pair{plan.middleButton, &result.middleButton},
+              std::pair{plan.rightButton, &result.rightButton}}) {
             if (!present) continue;
             Rect rect = size;
             rect.x = left;

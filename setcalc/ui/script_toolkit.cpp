@@ -267,11 +267,13 @@ std::string performFocusOrEdit(Dialog& dialog, ScriptActions& actions, const Act
     std::vector<std::string> words;
     std::string rest;
     const bool isEdit = verb == "edit";
-    if (!splitWords(line.rest, isEdit ? 2 : 1, words, rest)) return "usage: " + verb + (isEdit ? " ROW COL TEXT" : " ROW COL");
+    if (!splitWords(line.rest, isEdit ? 2 : 1, words, rest))
+        return "usage: " + verb + (isEdit ? " ROW COL TEXT" : " ROW COL");
     if (!isEdit) words.push_back(rest);
     int row = 0;
     int column = 0;
-    if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
+    if (!parseInt(words[0], row) || !parseInt(words[1], column))
+        return "bad cell \"" + words[0] + " " + words[1] + "\"";
     GridControl* grid = firstGrid(dialog);
     if (grid == nullptr) return describe(dialog) + " has no grid";
     std::string error;
@@ -326,7 +328,8 @@ std::string performExpect(Dialog& dialog, ScriptActions& actions, const ActionLi
     const bool isList = dynamic_cast<ItemControl*>(target) != nullptr;
     const bool hasSelection = seen.selection >= 0 && seen.selection < static_cast<int>(seen.items.size());
     if (isList && what == "selected") {
-        const std::string selected = hasSelection ? seen.items[static_cast<std::size_t>(seen.selection)] : std::string();
+        const std::string selected =
+            hasSelection ? seen.items[static_cast<std::size_t>(seen.selection)] : std::string();
         const std::string actual = hasSelection ? "\"" + selected + "\"" : "no selection";
         return (hasSelection && selected == rest) ? std::string() : mismatch(actual);
     }
@@ -345,12 +348,14 @@ std::string performExpectCell(Dialog& dialog, ScriptActions& actions, const Acti
     if (!splitWords(line.rest, 2, words, rest)) return "usage: expect-cell ROW COL TEXT";
     int row = 0;
     int column = 0;
-    if (!parseInt(words[0], row) || !parseInt(words[1], column)) return "bad cell \"" + words[0] + " " + words[1] + "\"";
+    if (!parseInt(words[0], row) || !parseInt(words[1], column))
+        return "bad cell \"" + words[0] + " " + words[1] + "\"";
     GridControl* grid = firstGrid(dialog);
     if (grid == nullptr || !grid->validCell(row, column)) return "no cell " + words[0] + " " + words[1];
     const std::string shown = actions.cellText(dialog, *grid, row, column);
     return shown == rest ? std::string()
-                         : "expectation failed: cell " + words[0] + " " + words[1] + " shows \"" + shown + "\", not \"" + rest + "\"";
+                         : "expectation failed: cell " + words[0] + " " + words[1] + " shows \"" + shown +
+                               "\", not \"" + rest + "\"";
 }
 
 struct Action {
@@ -360,17 +365,10 @@ struct Action {
 
 // Every verb a script may use while a dialog is open.
 constexpr Action kActions[] = {
-    {"click", performClickOrCheck},
-    {"check", performClickOrCheck},
-    {"select", performSelectOrType},
-    {"type", performSelectOrType},
-    {"menu", performMenuOrKey},
-    {"key", performMenuOrKey},
-    {"focus", performFocusOrEdit},
-    {"edit", performFocusOrEdit},
-    {"close", performClose},
-    {"expect", performExpect},
-    {"expect-cell", performExpectCell},
+    {"click", performClickOrCheck}, {"check", performClickOrCheck},     {"select", performSelectOrType},
+    {"type", performSelectOrType},  {"menu", performMenuOrKey},         {"key", performMenuOrKey},
+    {"focus", performFocusOrEdit},  {"edit", performFocusOrEdit},       {"close", performClose},
+    {"expect", performExpect},      {"expect-cell", performExpectCell},
 };
 
 }  // namespace

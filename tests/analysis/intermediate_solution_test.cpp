@@ -68,7 +68,8 @@ TEST(Derive, UncoveredComplexTermKeepsItsLiterals) {
 
 const std::vector<std::string> kNames = {"A", "B", "C"};
 
-ui::DialogResult runDialog(IntermediateSolutionDialog& dialog, const std::string& script, std::string* errors = nullptr) {
+ui::DialogResult runDialog(IntermediateSolutionDialog& dialog, const std::string& script,
+                           std::string* errors = nullptr) {
     std::ostringstream diagnostics;
     ui::ScriptToolkit toolkit(script, diagnostics);
     const ui::DialogResult result = dialog.doModal(toolkit);

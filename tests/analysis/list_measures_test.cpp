@@ -104,7 +104,8 @@ TEST_P(ListSumsMatchOneTermSums, BitForBit) {
         std::vector<float> memberships;
         termMemberships(list[t], data, analysedCaseCount(data), memberships);
         for (std::size_t i = 0; i < memberships.size(); ++i) {
-            ASSERT_EQ(bitsOf(memberships[i]), bitsOf(termMembership(list[t], data, i))) << "term " << t << " case " << i;
+            ASSERT_EQ(bitsOf(memberships[i]), bitsOf(termMembership(list[t], data, i)))
+                << "term " << t << " case " << i;
         }
         const MembershipSums rest = solutionSums(list, data, t);
         EXPECT_EQ(bitsOf(sums.termMembership[t]), bitsOf(alone.membership)) << "term " << t;
@@ -113,16 +114,16 @@ TEST_P(ListSumsMatchOneTermSums, BitForBit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seeded, ListSumsMatchOneTermSums,
-    ::testing::Values(RandomList{"CrispManyCases", 1, 300, 5, 12, 2, false},
-                      RandomList{"CrispOverAWord", 2, 65, 3, 9, 2, false},
-                      RandomList{"CrispWithCodelessTerms", 8, 100, 4, 10, 2, true},
-                      RandomList{"FuzzyTenths", 3, 200, 4, 15, 11, true},
-                      RandomList{"FuzzyThirds", 4, 150, 3, 10, 4, false},
-                      RandomList{"FuzzyFineGrain", 5, 120, 6, 25, 101, true},
-                      RandomList{"OneCase", 6, 1, 2, 4, 2, false}, RandomList{"NoTerms", 7, 40, 3, 0, 5, false}),
-    testing::NamedRow());
+INSTANTIATE_TEST_SUITE_P(Seeded, ListSumsMatchOneTermSums,
+                         ::testing::Values(RandomList{"CrispManyCases", 1, 300, 5, 12, 2, false},
+                                           RandomList{"CrispOverAWord", 2, 65, 3, 9, 2, false},
+                                           RandomList{"CrispWithCodelessTerms", 8, 100, 4, 10, 2, true},
+                                           RandomList{"FuzzyTenths", 3, 200, 4, 15, 11, true},
+                                           RandomList{"FuzzyThirds", 4, 150, 3, 10, 4, false},
+                                           RandomList{"FuzzyFineGrain", 5, 120, 6, 25, 101, true},
+                                           RandomList{"OneCase", 6, 1, 2, 4, 2, false},
+                                           RandomList{"NoTerms", 7, 40, 3, 0, 5, false}),
+                         testing::NamedRow());
 
 // By hand on crisp data: A covers cases 1-3, B cases 2 and 4, the outcome
 // holds in 1, 2, 4, 5. Without A the list covers the outcome in 2 and 4;

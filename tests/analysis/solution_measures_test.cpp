@@ -81,7 +81,6 @@ TEST(Measures, TermSumsAreSinglePrecisionRunningSums) {
     EXPECT_FLOAT_EQ(withoutA.coveredOutcome, 2.0f);
 }
 
-
 TEST(Measures, OneTermHasUniqueCoverageEqualToRaw) {
     const DataSet data = testing::solutionData();
     const TermList list = terms(data, {{"A", "~B"}});
@@ -104,9 +103,12 @@ TEST(CoverageReport, OtherLettersGiveTheCombinedScoreAndNoSolutionLines) {
     // B: consistency 1, combined sqrt(0.99 * 0.5). ~A*~B: case 5 only, which
     // shows the outcome: consistency 1, raw 1/4, combined sqrt(0.99 * 0.25).
     EXPECT_EQ(out.str(),
-              "          " "                      \n"
-              "          " "consistency   combined  \n"
-              "          " "----------  ----------  \n"
+              "          "
+              "                      \n"
+              "          "
+              "consistency   combined  \n"
+              "          "
+              "----------  ----------  \n"
               "B         1.000000    0.703562\n"
               "~A*~B     1.000000    0.497494\n"
               "\n");

@@ -44,17 +44,16 @@ TEST_P(ReadSolutionLine, CodesTheTermAndKeepsItsSpelling) {
     EXPECT_EQ(termText(list[0]), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ReadSolutionLine,
-    ::testing::Values(LineCase{"NegatedLastLiteral", "A*~C ", {1, -1, 0, -1}, "A*~C"},
-                      LineCase{"PlusAndTrailingCharacter", "A*~B*C+ ", {1, 0, 1, -1}, "A*~B*C"},
-                      LineCase{"AnyTrailingCharacter", "A*~B*C#", {1, 0, 1, -1}, "A*~B*C"},
-                      LineCase{"LowerCaseKeepsSpelling", "a*~d ", {1, -1, -1, 0}, "a*~d"},
-                      LineCase{"SingleLiteral", "B+ ", {-1, 1, -1, -1}, "B"},
-                      LineCase{"ConditionNamedTwiceWithOneSign", "A*a ", {1, -1, -1, -1}, "A*a"},
-                      LineCase{"FollowedTermFromTheElimttExample", "A*B+ ", {1, 1, -1, -1}, "A*B"},
-                      LineCase{"LastTermFromTheElimttExample", "C*~D ", {-1, -1, 1, 0}, "C*~D"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ReadSolutionLine,
+                         ::testing::Values(LineCase{"NegatedLastLiteral", "A*~C ", {1, -1, 0, -1}, "A*~C"},
+                                           LineCase{"PlusAndTrailingCharacter", "A*~B*C+ ", {1, 0, 1, -1}, "A*~B*C"},
+                                           LineCase{"AnyTrailingCharacter", "A*~B*C#", {1, 0, 1, -1}, "A*~B*C"},
+                                           LineCase{"LowerCaseKeepsSpelling", "a*~d ", {1, -1, -1, 0}, "a*~d"},
+                                           LineCase{"SingleLiteral", "B+ ", {-1, 1, -1, -1}, "B"},
+                                           LineCase{"ConditionNamedTwiceWithOneSign", "A*a ", {1, -1, -1, -1}, "A*a"},
+                                           LineCase{"FollowedTermFromTheElimttExample", "A*B+ ", {1, 1, -1, -1}, "A*B"},
+                                           LineCase{"LastTermFromTheElimttExample", "C*~D ", {-1, -1, 1, 0}, "C*~D"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct RejectCase {
     const char* name;
@@ -77,19 +76,19 @@ TEST_P(RejectSolutionLine, LeavesTheListAsItWasAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RejectSolutionLine,
-    ::testing::Values(
-        RejectCase{"GroupHeader", "----- One of the Following ----- ",
-                   "\"----- One of the Following -----\" names no selected condition"},
-        RejectCase{"DashedLine", "-------------------------------- ",
-                   "\"--------------------------------\" names no selected condition"},
-        RejectCase{"UnselectedVariable", "A*E+ ", "\"E\" names no selected condition"},
-        RejectCase{"UnknownName", "A*~Q ", "\"~Q\" names no selected condition"},
-        RejectCase{"EmptyLine", "", "it has an empty literal"},
-        RejectCase{"DoubleSeparator", "A**B ", "it has an empty literal"},
-        // Without the trailing character the last letter is the one dropped.
-        RejectCase{"MissingTrailingCharacter", "A*~C", "\"~\" names no selected condition"},
-        RejectCase{"Contradiction", "A*~A ", "\"~A\" contradicts an earlier literal of its condition"},
-        RejectCase{"ContradictionInAnyCase", "~b*C*B+ ", "\"B\" contradicts an earlier literal of its condition"}),
+    ::testing::Values(RejectCase{"GroupHeader", "----- One of the Following ----- ",
+                                 "\"----- One of the Following -----\" names no selected condition"},
+                      RejectCase{"DashedLine", "-------------------------------- ",
+                                 "\"--------------------------------\" names no selected condition"},
+                      RejectCase{"UnselectedVariable", "A*E+ ", "\"E\" names no selected condition"},
+                      RejectCase{"UnknownName", "A*~Q ", "\"~Q\" names no selected condition"},
+                      RejectCase{"EmptyLine", "", "it has an empty literal"},
+                      RejectCase{"DoubleSeparator", "A**B ", "it has an empty literal"},
+                      // Without the trailing character the last letter is the one dropped.
+                      RejectCase{"MissingTrailingCharacter", "A*~C", "\"~\" names no selected condition"},
+                      RejectCase{"Contradiction", "A*~A ", "\"~A\" contradicts an earlier literal of its condition"},
+                      RejectCase{"ContradictionInAnyCase", "~b*C*B+ ",
+                                 "\"B\" contradicts an earlier literal of its condition"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReadSolutionLine, WorkedExampleOverThreeConditions) {
@@ -140,12 +139,12 @@ TEST(Membership, ListTakesTheMaximumAndCanLeaveATermOut) {
 }
 
 TEST(Covers, EveryCodedConditionMustAgree) {
-    const Term c = codesOnly({1, 0, 1});  // A*~B*C
-    EXPECT_TRUE(covers(codesOnly({1, -1, -1}), c));    // A
-    EXPECT_TRUE(covers(codesOnly({-1, 0, 1}), c));     // ~B*C
-    EXPECT_FALSE(covers(codesOnly({1, 1, -1}), c));    // A*B
+    const Term c = codesOnly({1, 0, 1});             // A*~B*C
+    EXPECT_TRUE(covers(codesOnly({1, -1, -1}), c));  // A
+    EXPECT_TRUE(covers(codesOnly({-1, 0, 1}), c));   // ~B*C
+    EXPECT_FALSE(covers(codesOnly({1, 1, -1}), c));  // A*B
     EXPECT_TRUE(covers(c, c));
-    EXPECT_TRUE(covers(codesOnly({-1, -1, -1}), c));   // the empty conjunction
+    EXPECT_TRUE(covers(codesOnly({-1, -1, -1}), c));  // the empty conjunction
     EXPECT_FALSE(covers(c, codesOnly({1, -1, -1})));  // a longer term never covers a shorter one
 }
 

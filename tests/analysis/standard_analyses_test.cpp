@@ -12,7 +12,6 @@
 namespace setcalc {
 namespace {
 
-
 // The classic engine's report as the front end hands it back: every line
 // followed by one blank.
 const char* const kResult =
@@ -102,8 +101,8 @@ TEST_P(ElimttKind, SelectsTheSolutionByUpperCasedKind) {
     state.complexSolution = state.parsimoniousSolution = state.intermediateSolution = old;
     const Session run = elimtt(c.kind + "\n" + kResult + "ENDOFRESULTS\n", &data, state);
     EXPECT_NE(run.out.find("\n" + c.title + "\n"), std::string::npos) << run.out;
-    for (TermList AnalysisState::*list :
-         {&AnalysisState::complexSolution, &AnalysisState::parsimoniousSolution, &AnalysisState::intermediateSolution}) {
+    for (TermList AnalysisState::*list : {&AnalysisState::complexSolution, &AnalysisState::parsimoniousSolution,
+                                          &AnalysisState::intermediateSolution}) {
         if (list == c.target) {
             EXPECT_EQ(texts(state.*list), (std::vector<std::string>{"A*~B", "B*C"}));
         } else {
@@ -118,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Complex", "COMPLEX", "--- COMPLEX SOLUTION ---", &AnalysisState::complexSolution},
         KindCase{"MixedParsimonious", "Parsimonious", "--- PARSIMONIOUS SOLUTION ---",
                  &AnalysisState::parsimoniousSolution},
-        KindCase{"Intermediate", "Intermediate", "--- INTERMEDIATE SOLUTION ---",
-                 &AnalysisState::intermediateSolution},
+        KindCase{"Intermediate", "Intermediate", "--- INTERMEDIATE SOLUTION ---", &AnalysisState::intermediateSolution},
         KindCase{"OtherText", "my own kind", "--- MY OWN KIND SOLUTION ---", &AnalysisState::intermediateSolution},
         // The comparison is over the whole line: a trailing blank is another kind.
         KindCase{"ComplexWithBlank", "complex ", "--- COMPLEX  SOLUTION ---", &AnalysisState::intermediateSolution}),
@@ -158,10 +156,10 @@ TEST(Elimtt, WithoutSolutionLineTheStoredSolutionStays) {
     state.complexSolution = {Term{{1, -1, -1}, {"A"}}};
     const TermList before = state.complexSolution;
     // No summary line: every line is echoed.
-    EXPECT_EQ(elimtt("complex\nfirst\n\n*** ERROR(Quine-McCluskey): The 1 Matrix is Empty. ***\nENDOFRESULTS\n", &data,
-                     state)
-                  .out,
-              "first\n\n*** ERROR(Quine-McCluskey): The 1 Matrix is Empty. ***\n--- COMPLEX SOLUTION ---\nDONE\n");
+    EXPECT_EQ(
+        elimtt("complex\nfirst\n\n*** ERROR(Quine-McCluskey): The 1 Matrix is Empty. ***\nENDOFRESULTS\n", &data, state)
+            .out,
+        "first\n\n*** ERROR(Quine-McCluskey): The 1 Matrix is Empty. ***\n--- COMPLEX SOLUTION ---\nDONE\n");
     // A summary line turns the echo off for good.
     EXPECT_EQ(elimtt("complex\nfirst\n*** TRUTH TABLE SUMMARY ***\ncounts\nENDOFRESULTS\n", &data, state).out,
               "first\n--- COMPLEX SOLUTION ---\nDONE\n");
@@ -171,9 +169,10 @@ TEST(Elimtt, WithoutSolutionLineTheStoredSolutionStays) {
 TEST(Elimtt, SolutionLineIsEchoedWhenNoSummaryCameBefore) {
     const DataSet data = testing::solutionData();
     AnalysisState state;
-    const Session run = elimtt("PARSIMONIOUS\nhead\n** TRUTH TABLE SOLUTION **\nafter\nA*~B+ \nB*C \nENDOFRESULTS\n", &data, state);
-    EXPECT_EQ(run.out,
-              std::string("head\n** TRUTH TABLE SOLUTION **\n--- PARSIMONIOUS SOLUTION ---\nafter\n") + testing::kSolutionReport + "DONE\n");
+    const Session run =
+        elimtt("PARSIMONIOUS\nhead\n** TRUTH TABLE SOLUTION **\nafter\nA*~B+ \nB*C \nENDOFRESULTS\n", &data, state);
+    EXPECT_EQ(run.out, std::string("head\n** TRUTH TABLE SOLUTION **\n--- PARSIMONIOUS SOLUTION ---\nafter\n") +
+                           testing::kSolutionReport + "DONE\n");
 }
 
 TEST(Elimtt, SeparatorLinesAreSkippedAndReported) {
@@ -232,7 +231,7 @@ TEST(Elimtt, EndOfInputBeforeTheEndLineStoresNothing) {
     AnalysisState state;
     state.assumptions = {"A (present)"};
     for (const std::string& input : {std::string("intermediate\n") + kResult, std::string("intermediate\n"),
-                                    std::string(""), std::string("intermediate\nENDOFRESULTS")}) {
+                                     std::string(""), std::string("intermediate\nENDOFRESULTS")}) {
         const Session run = elimtt(input, &data, state);
         EXPECT_EQ(run.out, "DONE\n") << input;
         EXPECT_NE(run.diagnostics.find("the input ended before \"ENDOFRESULTS\""), std::string::npos);
@@ -282,8 +281,8 @@ TEST(ElimttBlock, EndLineIsExactAndLongLinesAreCutAndNeverTerms) {
     // A cut term line would lose literals: it is skipped.
     const DataSet data = testing::analysedData("A,Y\n1,1\n", "Y", {"A"});
     AnalysisState state;
-    const Session run = elimtt("complex\nTRUTH TABLE SOLUTION\n\nA+ \n" + std::string(254, 'A') + "*A \nENDOFRESULTS\n",
-                           &data, state);
+    const Session run =
+        elimtt("complex\nTRUTH TABLE SOLUTION\n\nA+ \n" + std::string(254, 'A') + "*A \nENDOFRESULTS\n", &data, state);
     EXPECT_EQ(state.complexSolution.size(), 1u);
     EXPECT_NE(run.diagnostics.find("skipped: it was cut"), std::string::npos) << run.diagnostics;
 }

@@ -40,8 +40,9 @@ const char* const kLabels = "labels\nname,region\none,north\ntwo,south\nthree,ea
 TEST(TruthTableCommand, DropsMissingCasesWithTheirLabelsAndStoresTheChoices) {
     Session s(kData, kLabels);
     s.state.consistencyCutoff = 7.0;
-    ASSERT_TRUE(s.run("dialog 140\nselect 1031 region\ncheck 1030 1\nclick 1010\nclick 1010\nclick 1012\nclick 1\n"
-                      "dialog 102\nkey Ctrl+D\ndialog 135\nclick 1\nclick 1017\n"))
+    ASSERT_TRUE(
+        s.run("dialog 140\nselect 1031 region\ncheck 1030 1\nclick 1010\nclick 1010\nclick 1012\nclick 1\n"
+              "dialog 102\nkey Ctrl+D\ndialog 135\nclick 1\nclick 1017\n"))
         << s.diagnostics.str();
     EXPECT_TRUE(s.state.showCases);
     EXPECT_EQ(s.state.outcomeLabel, "~Y");

@@ -149,9 +149,9 @@ TEST_P(EditorBadCell, KeepsTheDialogOpenAndNamesTheCell) {
         e.dialog.onCommand(button);
         EXPECT_FALSE(e.dialog.ended());
         const std::string expected =
-            c.column == 2 ? "message: Row 2, column \"number\": \"" + std::string(c.text) + "\" is not a number of cases.\n"
-                          : "message: Row 2, column \"Y\": \"" + std::string(c.text) +
-                                "\" is not an outcome code (1, 0 or -).\n";
+            c.column == 2
+                ? "message: Row 2, column \"number\": \"" + std::string(c.text) + "\" is not a number of cases.\n"
+                : "message: Row 2, column \"Y\": \"" + std::string(c.text) + "\" is not an outcome code (1, 0 or -).\n";
         EXPECT_EQ(e.diagnostics.str(), expected);
         e.dialog.table().setItemText(2, c.column, c.column == 2 ? "2" : "-");
         e.dialog.onCommand(button);
@@ -286,10 +286,10 @@ INSTANTIATE_TEST_SUITE_P(TruthTableDialog, DeleteAndCodeBox,
                          ::testing::Values(BoxCase{"2", true, 2.0}, BoxCase{" 2.5\t", true, 2.5},
                                            BoxCase{"-0.5", true, -0.5}, BoxCase{"1e1", true, 10.0},
                                            BoxCase{"", false, 0}, BoxCase{"  ", false, 0}, BoxCase{"2x", false, 0},
-                                           BoxCase{"x2", false, 0}, BoxCase{"inf", false, 0},
-                                           BoxCase{"nan", false, 0}, BoxCase{"0x10", false, 0},
-                                           BoxCase{"0x1p3", false, 0}, BoxCase{"1e999", false, 0},
-                                           BoxCase{".5", true, 0.5}, BoxCase{"+3.", true, 3.0}),
+                                           BoxCase{"x2", false, 0}, BoxCase{"inf", false, 0}, BoxCase{"nan", false, 0},
+                                           BoxCase{"0x10", false, 0}, BoxCase{"0x1p3", false, 0},
+                                           BoxCase{"1e999", false, 0}, BoxCase{".5", true, 0.5},
+                                           BoxCase{"+3.", true, 3.0}),
                          ::setcalc::testing::TextName([](const BoxCase& c) { return std::string(c.text); }));
 
 TEST(TruthTableDialog, TallWindowIsCutToTheMaximisedHeightAndLaidOut) {
@@ -334,14 +334,13 @@ TEST_P(CellCompare, Orders) {
     EXPECT_EQ(sign(ui::numericCellCompare(GetParam().a, GetParam().b)), GetParam().numeric);
 }
 
-INSTANTIATE_TEST_SUITE_P(TruthTableDialog, CellCompare,
-                         ::testing::Values(CompareCase{"12", "9", -1, 1}, CompareCase{"10", "10", 0, 0},
-                                           CompareCase{"~A", "A", -1, 0}, CompareCase{"~B", "A", 1, 0},
-                                           CompareCase{"~A", "B", -1, 0}, CompareCase{"~~A", "~A", 1, 0},
-                                           CompareCase{"", "0", -1, 0}, CompareCase{"abc", "-1", 1, 1},
-                                           CompareCase{"nan", "0.5", 1, -1}, CompareCase{"\xe9", "z", 1, 0},
-                                           CompareCase{"0.800000", "0.8", 1, 0}),
-                         ::setcalc::testing::TextName([](const CompareCase& c) { return std::string(c.a) + " " + c.b; }));
+INSTANTIATE_TEST_SUITE_P(
+    TruthTableDialog, CellCompare,
+    ::testing::Values(CompareCase{"12", "9", -1, 1}, CompareCase{"10", "10", 0, 0}, CompareCase{"~A", "A", -1, 0},
+                      CompareCase{"~B", "A", 1, 0}, CompareCase{"~A", "B", -1, 0}, CompareCase{"~~A", "~A", 1, 0},
+                      CompareCase{"", "0", -1, 0}, CompareCase{"abc", "-1", 1, 1}, CompareCase{"nan", "0.5", 1, -1},
+                      CompareCase{"\xe9", "z", 1, 0}, CompareCase{"0.800000", "0.8", 1, 0}),
+    ::setcalc::testing::TextName([](const CompareCase& c) { return std::string(c.a) + " " + c.b; }));
 
 TEST(TruthTableDialog, CellConversions) {
     EXPECT_EQ(ui::cellNumber("0.830000"), 0.83);

@@ -22,8 +22,8 @@ namespace {
 
 enum class FailMode : int {
     Off,
-    NthOnArmedThread,       // the n-th allocation of the armed thread, once
-    EveryOtherThread,       // every allocation of any other thread
+    NthOnArmedThread,        // the n-th allocation of the armed thread, once
+    EveryOtherThread,        // every allocation of any other thread
     FirstLargeOnArmedThread  // the armed thread's first allocation of at least kLarge bytes, once
 };
 

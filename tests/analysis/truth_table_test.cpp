@@ -106,13 +106,13 @@ TEST_P(Consistency, Texts) { EXPECT_EQ(consistencyTexts(GetParam().row), GetPara
 
 INSTANTIATE_TEST_SUITE_P(
     TruthTable, Consistency,
-    ::testing::Values(
-        ConsistencyCase{"NoCases", {0, 0, 1.0f, 1.0f, 0, 0}, {"", "", ""}},
-        ConsistencyCase{"ZeroSumOfX", {0, 1, 0.0f, 0, 0, 0}, {"", "", ""}},
-        // x = 1, y = 0.5: raw = r = 0.5, PRI = 0, and the SYM denominator is 0 + 0.
-        ConsistencyCase{"SymDenominatorZero", {0, 1, 1.0f, 0.5f, 0.5f, 0.5f}, {"0.500000", "0.000000", ""}},
-        // raw = 0.75, r = 0.25: PRI = 0.5 / 0.75; t = (1 - 0.5) / 1.5 + PRI.
-        ConsistencyCase{"Fuzzy", {0, 2, 2.0f, 1.5f, 1.0f, 0.5f}, {"0.750000", "0.666667", "0.666667"}}),
+    ::testing::Values(ConsistencyCase{"NoCases", {0, 0, 1.0f, 1.0f, 0, 0}, {"", "", ""}},
+                      ConsistencyCase{"ZeroSumOfX", {0, 1, 0.0f, 0, 0, 0}, {"", "", ""}},
+                      // x = 1, y = 0.5: raw = r = 0.5, PRI = 0, and the SYM denominator is 0 + 0.
+                      ConsistencyCase{
+                          "SymDenominatorZero", {0, 1, 1.0f, 0.5f, 0.5f, 0.5f}, {"0.500000", "0.000000", ""}},
+                      // raw = 0.75, r = 0.25: PRI = 0.5 / 0.75; t = (1 - 0.5) / 1.5 + PRI.
+                      ConsistencyCase{"Fuzzy", {0, 2, 2.0f, 1.5f, 1.0f, 0.5f}, {"0.750000", "0.666667", "0.666667"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(TruthTable, SortByCountThenConfiguration) {
@@ -161,13 +161,20 @@ TEST_P(SameAsPlainLoop, BitIdentical) {
     // Calibrated data have many full and zero memberships and some at 0.5.
     auto draw = [&]() {
         switch (kind(random)) {
-            case 0: return 0.0f;
-            case 1: return 1.0f;
-            case 2: return 0.5f;
-            case 3: return p.unusual ? -0.0f : 0.25f;
-            case 4: return p.unusual ? 1.25f : 0.75f;
-            case 5: return p.unusual ? -0.5f : 0.9f;
-            default: return score(random);
+            case 0:
+                return 0.0f;
+            case 1:
+                return 1.0f;
+            case 2:
+                return 0.5f;
+            case 3:
+                return p.unusual ? -0.0f : 0.25f;
+            case 4:
+                return p.unusual ? 1.25f : 0.75f;
+            case 5:
+                return p.unusual ? -0.5f : 0.9f;
+            default:
+                return score(random);
         }
     };
     std::vector<Column> conditions(p.k, Column(p.cases));

@@ -76,8 +76,8 @@ TEST(ReadTK, BlockIsConsumedWhenNoTableCanTakeIt) {
 TEST(ClassicEngine, SameAnalysisTwiceInOneProcessPrintsTheSame) {
     const std::string rows = "1,0,1\n1,0,0\n0,1,1\n1,1,-\n0,0,0\nLGXENDOFDATA\n";
     Session s(rows + rows);
-    const std::vector<std::string> analysis = {"TTABLE", "DV Y", "IV A B", "MINRECP1 0.5", "READTK", "SUMMARY PRINT",
-                                               "FREQS", "VFREQS", "CTABS", "PRINT 01-CL"};
+    const std::vector<std::string> analysis = {"TTABLE",        "DV Y",  "IV A B", "MINRECP1 0.5", "READTK",
+                                               "SUMMARY PRINT", "FREQS", "VFREQS", "CTABS",        "PRINT 01-CL"};
     s.run(analysis);
     const std::string first = s.out.str();
     s.out.str("");

@@ -15,11 +15,14 @@ namespace setcalc::classic {
 namespace {
 
 const std::vector<std::string> kWords = {
-    "TTABLE", "FUZZY", "FILE", "FTYPE", "DV", "IV", "READ", "READTK", "WRITE", "SORT", "DC", "MINFREQ0", "MINFREQ1",
-    "MINFREQDC", "MINFREQALL", "MINPROP0", "MINPROP1", "MINPROPDC", "MINPROPALL", "PROPTYPE", "MINRECP0", "MINRECP1",
-    "RECALPHA", "RECRATIO", "SUMMARY", "FREQS", "VFREQS", "CTABS", "PRINT", "CLEARALL", "TT", "STRONG", "PRINT",
-    "RAW", "ASC", "TOTAL", "NONAMES", "n", "0", "1", "2", "-", "30", "4294967296", "0.8", ".05", "-1", "1e999", "01-CL",
-    "A", "B", "~A", "Y", "\"q,", "x", "", "LGXENDOFDATA"};
+    "TTABLE",      "FUZZY",     "FILE",       "FTYPE",      "DV",       "IV",        "READ",       "READTK",
+    "WRITE",       "SORT",      "DC",         "MINFREQ0",   "MINFREQ1", "MINFREQDC", "MINFREQALL", "MINPROP0",
+    "MINPROP1",    "MINPROPDC", "MINPROPALL", "PROPTYPE",   "MINRECP0", "MINRECP1",  "RECALPHA",   "RECRATIO",
+    "SUMMARY",     "FREQS",     "VFREQS",     "CTABS",      "PRINT",    "CLEARALL",  "TT",         "STRONG",
+    "PRINT",       "RAW",       "ASC",        "TOTAL",      "NONAMES",  "n",         "0",          "1",
+    "2",           "-",         "30",         "4294967296", "0.8",      ".05",       "-1",         "1e999",
+    "01-CL",       "A",         "B",          "~A",         "Y",        "\"q,",      "x",          "",
+    "LGXENDOFDATA"};
 
 std::string randomText(std::mt19937& generator, std::size_t maxWords) {
     std::uniform_int_distribution<std::size_t> count(0, maxWords);
@@ -55,8 +58,8 @@ private:
     std::filesystem::path directory_;
 };
 
-const std::vector<std::string> kValues = {"0", "1", "1", "0", "-", "2", "0.5", ".25", "1.0", "x", "", "\"1\"", "99",
-                                          "0 1", "1e999", std::string(90, '1')};
+const std::vector<std::string> kValues = {"0",   "1", "1", "0",     "-",  "2",   "0.5",   ".25",
+                                          "1.0", "x", "",  "\"1\"", "99", "0 1", "1e999", std::string(90, '1')};
 
 // One data line for READTK: a few values, now and then the end word.
 std::string randomDataLine(std::mt19937& generator) {

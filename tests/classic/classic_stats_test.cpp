@@ -42,20 +42,16 @@ TEST_P(NormalTailTest, MatchesTheNormalDistribution) {
     EXPECT_NEAR(q, GetParam().q, GetParam().q * 2e-8) << "z = " << GetParam().z;
 }
 
-INSTANTIATE_TEST_SUITE_P(KnownValues, NormalTailTest,
-                         ::testing::Values(NormalCase{0.0, 0.5}, NormalCase{0.5, 0.3085375387259869},
-                                           NormalCase{1.0, 0.15865525393145707},
-                                           NormalCase{1.959963984540054, 0.025}, NormalCase{-1.0, 0.8413447460685429},
-                                           NormalCase{3.0, 0.0013498980316300957},
-                                           NormalCase{-3.0, 0.9986501019683699},
-                                           NormalCase{5.0, 2.866515718791946e-07},
-                                           NormalCase{7.0, 1.279812543885835e-12},
-                                           NormalCase{7.5, 3.19089167291092e-14},
-                                           NormalCase{8.0, 6.220960574271819e-16},
-                                           NormalCase{10.0, 7.619853024160593e-24},
-                                           NormalCase{20.0, 2.7536241186063314e-89},
-                                           NormalCase{36.9, 2.3105244811407056e-298}),
-                         ::setcalc::testing::TextName([](const NormalCase& c) { return std::to_string(c.z); }));
+INSTANTIATE_TEST_SUITE_P(
+    KnownValues, NormalTailTest,
+    ::testing::Values(NormalCase{0.0, 0.5}, NormalCase{0.5, 0.3085375387259869}, NormalCase{1.0, 0.15865525393145707},
+                      NormalCase{1.959963984540054, 0.025}, NormalCase{-1.0, 0.8413447460685429},
+                      NormalCase{3.0, 0.0013498980316300957}, NormalCase{-3.0, 0.9986501019683699},
+                      NormalCase{5.0, 2.866515718791946e-07}, NormalCase{7.0, 1.279812543885835e-12},
+                      NormalCase{7.5, 3.19089167291092e-14}, NormalCase{8.0, 6.220960574271819e-16},
+                      NormalCase{10.0, 7.619853024160593e-24}, NormalCase{20.0, 2.7536241186063314e-89},
+                      NormalCase{36.9, 2.3105244811407056e-298}),
+    ::setcalc::testing::TextName([](const NormalCase& c) { return std::to_string(c.z); }));
 
 TEST(NormalUpperTail, BeyondThirtySevenIsExact) {
     EXPECT_EQ(normalUpperTail(37.5), 0.0);

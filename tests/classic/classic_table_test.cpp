@@ -117,8 +117,8 @@ std::string describeRows(const List& rows, typename List::const_iterator cursor)
     std::string text;
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         text += std::to_string(it->ones) + "/" + std::to_string(it->zeros) + "/" + std::to_string(it->dontCares) + ":" +
-                std::to_string(it->cases[0]) + "," + std::to_string(it->cases[1]) + "," +
-                std::to_string(it->cases[2]) + (it == cursor ? "* " : " ");
+                std::to_string(it->cases[0]) + "," + std::to_string(it->cases[1]) + "," + std::to_string(it->cases[2]) +
+                (it == cursor ? "* " : " ");
     }
     return text;
 }
@@ -287,7 +287,7 @@ TEST(SortTable, OtherKeysSortByClassCountAndFewRowsStay) {
     ClassicTable& table = *owner;
     for (ConfigRow& r : table.crispRows) r.codeClass = kClass1;
     table.crispRows.back().codeClass = kClassRemainder;  // counts 0 under the class key
-    table.crispRows.front().cases[0] = 9;                 // key 0 would put it first
+    table.crispRows.front().cases[0] = 9;                // key 0 would put it first
     sortTable(table, 7, true);
     EXPECT_EQ(onesInOrder(table), (std::vector<CondSet>{4, 0, 2, 1, 3}));
 

@@ -39,22 +39,20 @@ TEST_P(FieldReaderTest, ReadsFields) { EXPECT_EQ(fields(GetParam().text, GetPara
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, FieldReaderTest,
-    ::testing::Values(
-        FieldCase{"Comma", "a,b\nc", ',', {"a|D", "b|L", "c|E"}},
-        FieldCase{"BlanksDroppedEverywhere", " 1 0 , x y\n", ',', {"10|D", "xy|L"}},
-        FieldCase{"EmptyFields", ",,\n", ',', {"|D", "|D", "|L"}},
-        FieldCase{"QuotedKeepsDelimitersAndBlanks", "\"a, b\",c\n", ',', {"a, b|D", "c|L"}},
-        FieldCase{"QuoteAfterBlanksOpens", "  \"x y\",1\n", ',', {"x y|D", "1|L"}},
-        FieldCase{"InnerQuoteDoesNotClose", "\"a\"b\",c\n", ',', {"a\"b|D", "c|L"}},
-        FieldCase{"EmptyQuoted", "\"\",1\n", ',', {"|D", "1|L"}},
-        FieldCase{"UnclosedQuoteRunsToLineEnd", "\"a,b\n1\n", ',', {"\"a,b|L", "1|L"}},
-        FieldCase{"OnlyFirstAndLastAreTested", "a\"b\",c\n", ',', {"a\"b\"|D", "c|L"}},
-        FieldCase{"BlankDelimiter", "1 0  1\n", ' ', {"1|D", "0|D", "|D", "1|L"}},
-        FieldCase{"BlankDelimiterQuoted", "\"a b\" 1\n", ' ', {"a b|D", "1|L"}},
-        FieldCase{"TabKeepsBlanksOut", "a b\tc\n", '\t', {"ab|D", "c|L"}},
-        FieldCase{"CarriageReturnLineEnd", "1,0\r\n1\r\n", ',', {"1|D", "0|L", "1|L"}},
-        FieldCase{"EmptyLine", "\n1\n", ',', {"|L", "1|L"}},
-        FieldCase{"NoInput", "", ',', {}}),
+    ::testing::Values(FieldCase{"Comma", "a,b\nc", ',', {"a|D", "b|L", "c|E"}},
+                      FieldCase{"BlanksDroppedEverywhere", " 1 0 , x y\n", ',', {"10|D", "xy|L"}},
+                      FieldCase{"EmptyFields", ",,\n", ',', {"|D", "|D", "|L"}},
+                      FieldCase{"QuotedKeepsDelimitersAndBlanks", "\"a, b\",c\n", ',', {"a, b|D", "c|L"}},
+                      FieldCase{"QuoteAfterBlanksOpens", "  \"x y\",1\n", ',', {"x y|D", "1|L"}},
+                      FieldCase{"InnerQuoteDoesNotClose", "\"a\"b\",c\n", ',', {"a\"b|D", "c|L"}},
+                      FieldCase{"EmptyQuoted", "\"\",1\n", ',', {"|D", "1|L"}},
+                      FieldCase{"UnclosedQuoteRunsToLineEnd", "\"a,b\n1\n", ',', {"\"a,b|L", "1|L"}},
+                      FieldCase{"OnlyFirstAndLastAreTested", "a\"b\",c\n", ',', {"a\"b\"|D", "c|L"}},
+                      FieldCase{"BlankDelimiter", "1 0  1\n", ' ', {"1|D", "0|D", "|D", "1|L"}},
+                      FieldCase{"BlankDelimiterQuoted", "\"a b\" 1\n", ' ', {"a b|D", "1|L"}},
+                      FieldCase{"TabKeepsBlanksOut", "a b\tc\n", '\t', {"ab|D", "c|L"}},
+                      FieldCase{"CarriageReturnLineEnd", "1,0\r\n1\r\n", ',', {"1|D", "0|L", "1|L"}},
+                      FieldCase{"EmptyLine", "\n1\n", ',', {"|L", "1|L"}}, FieldCase{"NoInput", "", ',', {}}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(FieldReader, FieldOverEightyCharactersIsFlaggedAndReadToItsEnd) {

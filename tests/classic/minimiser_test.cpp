@@ -25,8 +25,7 @@ using testing::crispTable;
 // "1" and the remainders in the - matrix. A result holds a cursor into its
 // own list, so it is made in place.
 void makeParsimonious(MinResult& result) {
-    for (ConfigRow& row : result.table->crispRows)
-        row.codeClass = row.cases[kOutcome1] > 0 ? kClass1 : kClass0;
+    for (ConfigRow& row : result.table->crispRows) row.codeClass = row.cases[kOutcome1] > 0 ? kClass1 : kClass0;
     result.oneMatrixLetters = "1";
     result.oneMatrixClasses = 1u << kClass1;
     result.dontCareMatrixLetters = "L";
@@ -52,7 +51,8 @@ TEST(ChartSelection, ListHoldsSelectedThenAloneThenGroups) {
     // A is essential (mark 0); B and C form a group (2, 3) but stand after the
     // lone D, E and F (mark 1), which go right after the essential one.
     std::string marks;
-    for (const PrimeImplicant& p : result.implicants) marks += termText(p, *table) + std::to_string(p.selectionMark) + " ";
+    for (const PrimeImplicant& p : result.implicants)
+        marks += termText(p, *table) + std::to_string(p.selectionMark) + " ";
     EXPECT_EQ(marks, "A0 D1 E1 F1 B2 C3 ");
     EXPECT_EQ(result.implicantCount, 6u);
     std::ostringstream list;
@@ -62,8 +62,8 @@ TEST(ChartSelection, ListHoldsSelectedThenAloneThenGroups) {
 }
 
 TEST(Minimiser, TableTooLargeForTheMemoryStopsWithAMessage) {
-    auto table = crispTable({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-                             "S", "T"});
+    auto table = crispTable(
+        {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"});
     for (const char* line : {"10100101001010010100", "01100101001010010101"}) {
         std::vector<char> codes(line, line + 20);
         buildCrispRow(*table, codes, line[19] == '1' ? '1' : '0');
@@ -113,9 +113,8 @@ TEST(Minimiser, ChartSkipsDominatedPrimesAndEveryPrimeComesBackWhenAsked) {
     // configuration, a prime one loses that when any literal is dropped.
     const std::uint32_t full = (1u << n) - 1;
     const auto isImplicant = [&](std::uint32_t ones, std::uint32_t zeros) {
-        return std::none_of(falseRows.begin(), falseRows.end(), [&](std::uint32_t x) {
-            return (ones & ~x) == 0 && (zeros & x) == 0;
-        });
+        return std::none_of(falseRows.begin(), falseRows.end(),
+                            [&](std::uint32_t x) { return (ones & ~x) == 0 && (zeros & x) == 0; });
     };
     std::vector<TermMasks> expected;
     for (std::uint32_t ones = 0; ones <= full; ++ones) {
@@ -127,9 +126,8 @@ TEST(Minimiser, ChartSkipsDominatedPrimesAndEveryPrimeComesBackWhenAsked) {
                     if ((ones & bit) != 0 && isImplicant(ones & ~bit, zeros)) prime = false;
                     if ((zeros & bit) != 0 && isImplicant(ones, zeros & ~bit)) prime = false;
                 }
-                const bool covers = std::any_of(trueRows.begin(), trueRows.end(), [&](std::uint32_t x) {
-                    return (ones & ~x) == 0 && (zeros & x) == 0;
-                });
+                const bool covers = std::any_of(trueRows.begin(), trueRows.end(),
+                                                [&](std::uint32_t x) { return (ones & ~x) == 0 && (zeros & x) == 0; });
                 if (prime && covers) expected.push_back({ones, zeros});
             }
             if (zeros == 0) break;

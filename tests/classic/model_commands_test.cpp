@@ -36,7 +36,8 @@ TEST(MinimalModels, CommandRefusesAChartTooLargeAndStillReplies) {
               "Not searched: the chart does not fit in the memory limit.\n\n"
               "@MinimalModels\n^showResults\n");
     const std::string errors = diagnostics.str();
-    EXPECT_EQ(errors.rfind("setcalc: QMMODELS: not searched: the chart of 3 rows and 3 implicant classes needs ", 0), 0u)
+    EXPECT_EQ(errors.rfind("setcalc: QMMODELS: not searched: the chart of 3 rows and 3 implicant classes needs ", 0),
+              0u)
         << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
 }

@@ -27,17 +27,14 @@ TEST_P(PlotFormatTest, WordIsUpperCasedBeforeItIsCompared) {
     EXPECT_EQ(plotFormatFromWord(GetParam().word), GetParam().format);
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, PlotFormatTest,
-                         ::testing::Values(FormatRow{"csv", "csv", PlotFormat::Csv},
-                                           FormatRow{"gnuplot", "GnuPlot", PlotFormat::Gnuplot},
-                                           FormatRow{"ox", "Ox", PlotFormat::Ox},
-                                           FormatRow{"rda", "RDA", PlotFormat::Rda},
-                                           FormatRow{"spss", "spss", PlotFormat::Spss},
-                                           FormatRow{"stata", "stata", PlotFormat::Stata},
-                                           FormatRow{"svg", "Svg", PlotFormat::Svg},
-                                           FormatRow{"unknown", "spss.", PlotFormat::Other},
-                                           FormatRow{"none", "", PlotFormat::Other}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Words, PlotFormatTest,
+    ::testing::Values(FormatRow{"csv", "csv", PlotFormat::Csv}, FormatRow{"gnuplot", "GnuPlot", PlotFormat::Gnuplot},
+                      FormatRow{"ox", "Ox", PlotFormat::Ox}, FormatRow{"rda", "RDA", PlotFormat::Rda},
+                      FormatRow{"spss", "spss", PlotFormat::Spss}, FormatRow{"stata", "stata", PlotFormat::Stata},
+                      FormatRow{"svg", "Svg", PlotFormat::Svg}, FormatRow{"unknown", "spss.", PlotFormat::Other},
+                      FormatRow{"none", "", PlotFormat::Other}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Conditions A, B, C; the case has A .3, B .8, C .55.
 TEST(PlotExportsTest, MembershipsOfTheNecessaryConditionsAndTheSolution) {
@@ -51,8 +48,8 @@ TEST(PlotExportsTest, MembershipsOfTheNecessaryConditionsAndTheSolution) {
     EXPECT_EQ(necessaryMembership(row, result), 100);  // no necessary condition
     EXPECT_EQ(solutionMembership(row, result), 0);     // no implicant
 
-    result.necessaryPresent = 0b100;  // C
-    result.necessaryAbsent = 0b001;   // ~A
+    result.necessaryPresent = 0b100;                  // C
+    result.necessaryAbsent = 0b001;                   // ~A
     EXPECT_EQ(necessaryMembership(row, result), 55);  // min(.55, 1 - .3)
 
     PrimeImplicant notBandC;  // ~B*C: min(.2, .55)
@@ -75,19 +72,18 @@ class EscapeXmlTest : public ::testing::TestWithParam<EscapeRow> {};
 
 TEST_P(EscapeXmlTest, TextComesOutWellFormed) { EXPECT_EQ(escapeXml(GetParam().text), GetParam().escaped); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EscapeXmlTest,
-    ::testing::Values(EscapeRow{"plain", "Rich*~Old", "Rich*~Old"},
-                      EscapeRow{"markup", "a<b&c>\"'", "a&lt;b&amp;c&gt;&quot;&apos;"},
-                      EscapeRow{"two_byte_utf8", "caf\xC3\xA9", "caf\xC3\xA9"},
-                      EscapeRow{"four_byte_utf8", "\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},
-                      EscapeRow{"latin1_byte", "caf\xE9", "caf?"},
-                      EscapeRow{"cut_sequence", "a\xC3", "a?"},
-                      EscapeRow{"overlong", "\xC0\xAF", "??"},
-                      EscapeRow{"surrogate", "\xED\xA0\x80", "???"},
-                      EscapeRow{"not_a_character", "\xEF\xBF\xBF", "???"},
-                      EscapeRow{"controls", std::string("a\x01\tb\x7F") + '\0', "a?\tb??"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, EscapeXmlTest,
+                         ::testing::Values(EscapeRow{"plain", "Rich*~Old", "Rich*~Old"},
+                                           EscapeRow{"markup", "a<b&c>\"'", "a&lt;b&amp;c&gt;&quot;&apos;"},
+                                           EscapeRow{"two_byte_utf8", "caf\xC3\xA9", "caf\xC3\xA9"},
+                                           EscapeRow{"four_byte_utf8", "\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},
+                                           EscapeRow{"latin1_byte", "caf\xE9", "caf?"},
+                                           EscapeRow{"cut_sequence", "a\xC3", "a?"},
+                                           EscapeRow{"overlong", "\xC0\xAF", "??"},
+                                           EscapeRow{"surrogate", "\xED\xA0\x80", "???"},
+                                           EscapeRow{"not_a_character", "\xEF\xBF\xBF", "???"},
+                                           EscapeRow{"controls", std::string("a\x01\tb\x7F") + '\0', "a?\tb??"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A crisp table over A: row A (class 1, two cases of outcome 1) and row ~A
 // (class 0, one case of outcome 0). The empty implicant covers both rows, so
@@ -116,15 +112,15 @@ TEST(PlotExportsTest, ClassificationTableLeavesAnEmptyColumnBlank) {
 
     const std::string rule = "---------+----------+----------+---------\n";
     const std::string blank(9, ' ');
-    EXPECT_EQ(out.str(), "*** OUTCOME CLASSIFICATION TABLE ***\n\n"
-                         "                     Predicted\n"
-                         "                      Outcome\n"
-                         "Observed |\n"
-                         "Outcome  |        0 |        1 |    Total\n" +
-                             rule + "         |        0 |        1 |        1\n" + "       0 |" + blank +
-                             " |     33.3 |\n" + rule + "         |        0 |        2 |        2\n" +
-                             "       1 |" + blank + " |     66.7 |\n" + rule +
-                             "   Total |        0 |        3 |        3\n");
+    EXPECT_EQ(out.str(),
+              "*** OUTCOME CLASSIFICATION TABLE ***\n\n"
+              "                     Predicted\n"
+              "                      Outcome\n"
+              "Observed |\n"
+              "Outcome  |        0 |        1 |    Total\n" +
+                  rule + "         |        0 |        1 |        1\n" + "       0 |" + blank + " |     33.3 |\n" +
+                  rule + "         |        0 |        2 |        2\n" + "       1 |" + blank + " |     66.7 |\n" +
+                  rule + "   Total |        0 |        3 |        3\n");
 }
 
 // The Stata script lists rows with don't-care conditions with "-".

@@ -40,8 +40,8 @@ std::string solutionPart(const std::string& out) {
 // A*B and A*C cover remainders only. ~A*~B*~C alone covers 000 and B*C alone
 // covers 011, so both are essential: the solution is B*C, ~A*~B*~C.
 const char kRemainderOnlyRows[] = "0,0,0,1\n1,0,0,0\n0,1,0,0\n0,0,1,0\n0,0,1,1\n0,1,1,1\nLGXENDOFDATA\n";
-const std::vector<std::string> kAnalysis = {"TTABLE", "IV A B C", "DV Y", "READTK", "SUMMARY", "MINIMIZE",
-                                            "1MAT 1", "-MAT L"};
+const std::vector<std::string> kAnalysis = {"TTABLE",  "IV A B C", "DV Y",   "READTK",
+                                            "SUMMARY", "MINIMIZE", "1MAT 1", "-MAT L"};
 
 TEST(ImplicantsWithoutColumns, StayOutOfTheAutomaticSolution) {
     Session s(kRemainderOnlyRows);
@@ -80,8 +80,8 @@ TEST(ImplicantsWithoutColumns, StayOutOfTheFunctionFrequencies) {
 TEST(CombinationFrequencies, CountOnTheResultsOwnTable) {
     // A -> 1 twice and ~A -> 0 once; a later, empty table must not be counted.
     Session s("1,1\n1,1\n0,0\nLGXENDOFDATA\n");
-    s.run({"TTABLE", "IV A", "DV Y", "READTK", "SUMMARY", "MINIMIZE", "1MAT 1", "0MAT 0", "TTABLE", "IV P Q",
-           "DV Z", "SCFREQS 1 1"});
+    s.run({"TTABLE", "IV A", "DV Y", "READTK", "SUMMARY", "MINIMIZE", "1MAT 1", "0MAT 0", "TTABLE", "IV P Q", "DV Z",
+           "SCFREQS 1 1"});
     const std::string rule(56, '=');
     EXPECT_EQ(s.out.str(),
               "*********************************************\n"

@@ -25,7 +25,8 @@ std::unique_ptr<ClassicTable> tableOf(const std::vector<Line>& lines) {
     table.setConditionNames({"A", "B"});
     for (const Line& l : lines) {
         const std::string codes = l.conditions;
-        for (int k = 0; k < l.repeat; ++k) buildCrispRow(table, std::vector<char>(codes.begin(), codes.end()), l.outcome);
+        for (int k = 0; k < l.repeat; ++k)
+            buildCrispRow(table, std::vector<char>(codes.begin(), codes.end()), l.outcome);
     }
     return owner;
 }
@@ -68,141 +69,207 @@ TEST_P(SummaryTest, Classifies) {
 const std::vector<Line> kZeroAndDontCare = {{"11", '0', 2}, {"11", '-', 3}};
 const std::vector<Line> kNineToOne = {{"10", '1', 9}, {"10", '0', 1}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SummaryTest,
-    ::testing::Values(
-        SummaryCase{"ZeroAndOneIsContradiction",
-                    {{"10", '0', 1}, {"10", '1', 1}, {"01", '1', 2}},
-                    nullptr,
-                    {kClassContradiction, kClass1},
-                    {0, 1, 0, 1, 0},
-                    {0, 2, 0, 2, 0},
-                    {1, 1, 0},
-                    {},
-                    {}},
-        SummaryCase{"ZeroAndDontCareWithoutStrong", kZeroAndDontCare, nullptr, {kClass0}, {1, 0, 0, 0, 0},
-                    {2, 0, 0, 0, 0}, {}, {}, {}},
-        SummaryCase{"ZeroAndDontCareWithStrong", kZeroAndDontCare,
-                    [](ClassicTable& target) { target.strongDontCare = true; }, {kClassContradiction}, {0, 0, 0, 1, 0},
-                    {0, 0, 0, 5, 0}, {2, 0, 3}, {}, {}},
-        SummaryCase{"OneAndDontCareWithoutStrong", {{"00", '1', 1}, {"00", '2', 4}}, nullptr, {kClass1},
-                    {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {}, {}, {}},
-        SummaryCase{"AllThreeWithoutStrong", {{"00", '0', 1}, {"00", '1', 2}, {"00", '-', 4}}, nullptr,
-                    {kClassContradiction}, {0, 0, 0, 1, 0}, {0, 0, 0, 3, 0}, {1, 2, 0}, {}, {}},
-        SummaryCase{"OnlyDontCare", {{"00", '-', 2}}, nullptr, {kClassDontCare}, {0, 0, 1, 0, 0}, {0, 0, 2, 0, 0},
-                    {}, {}, {}},
-        SummaryCase{"MinFreq1DropsARowToRemainder",
-                    {{"10", '1', 1}, {"01", '1', 2}},
-                    [](ClassicTable& target) {
-                        target.minimumCounts[1] = 2;
-                        target.frequencyRule = 1;
-                    },
-                    {kClassRemainder, kClass1},
-                    {0, 1, 0, 0, 1},
-                    {0, 2, 0, 0, 1},
-                    {},
-                    {},
-                    {}},
-        SummaryCase{"MinFreqRemovesOneOutcomeOfAContradiction",
-                    {{"10", '1', 3}, {"10", '0', 1}},
-                    [](ClassicTable& target) {
-                        target.minimumCounts[0] = 2;
-                        target.frequencyRule = 1;
-                    },
-                    {kClass1},
-                    {0, 1, 0, 0, 1},
-                    {0, 3, 0, 0, 1},
-                    {},
-                    {},
-                    {}},
-        SummaryCase{"SharePerOutcome",  // row 10 holds 1 of 4 ones: 0.25 < 0.3
-                    {{"10", '1', 1}, {"01", '1', 3}, {"00", '0', 1}},
-                    [](ClassicTable& target) {
-                        target.minimumShares[1] = 0.3;
-                        target.frequencyRule = 2;
-                    },
-                    {kClass0, kClassRemainder, kClass1},
-                    {1, 1, 0, 0, 1},
-                    {1, 3, 0, 0, 1},
-                    {},
-                    {},
-                    {}},
-        SummaryCase{"ShareOfAllValidCases",  // 3 of 5 valid: 0.6 < 0.7; the 0 row 0.2 passes 0
-                    {{"10", '1', 1}, {"01", '1', 3}, {"00", '0', 1}},
-                    [](ClassicTable& target) {
-                        target.minimumShares[1] = 0.7;
-                        target.frequencyRule = 3;
-                    },
-                    {kClass0, kClassRemainder, kClassRemainder},
-                    {1, 0, 0, 0, 2},
-                    {1, 0, 0, 0, 4},
-                    {},
-                    {},
-                    {}},
-        SummaryCase{"TotalCount",
-                    {{"10", '1', 1}, {"10", '0', 1}, {"01", '1', 3}},
-                    [](ClassicTable& target) {
-                        target.minimumCounts[3] = 3;
-                        target.frequencyRule = 4;
-                    },
-                    {kClassRemainder, kClass1},
-                    {0, 1, 0, 0, 1},
-                    {0, 3, 0, 0, 2},
-                    {},
-                    {},
-                    {}},
-        SummaryCase{"TotalShare",  // 2 of 5 = 0.4 < 0.5
-                    {{"10", '1', 1}, {"10", '0', 1}, {"01", '1', 3}},
-                    [](ClassicTable& target) {
-                        target.minimumShares[3] = 0.5;
-                        target.frequencyRule = 5;
-                    },
-                    {kClassRemainder, kClass1},
-                    {0, 1, 0, 0, 1},
-                    {0, 3, 0, 0, 2},
-                    {},
-                    {},
-                    {}},
-        SummaryCase{"RecodeNineOfTenWithoutLevel", kNineToOne,
-                    [](ClassicTable& target) {
-                        target.recodeProportions[1] = 0.8;
-                        target.recodeMode = 1;
-                    },
-                    {kClass1}, {0, 1, 0, 0, 0}, {0, 9, 0, 0, 0}, {}, {0, 1, 0}, {0, 9, 0}},
-        SummaryCase{"RecodeNineOfTenFailsTheBinomialTest",  // P(X >= 9) = 0.376 > 0.05
-                    kNineToOne,
-                    [](ClassicTable& target) {
-                        target.recodeProportions[1] = 0.8;
-                        target.recodeMode = 1;
-                        target.recodeLevel = 0.05;
-                    },
-                    {kClassContradiction}, {0, 0, 0, 1, 0}, {0, 0, 0, 10, 0}, {1, 9, 0}, {}, {}},
-        SummaryCase{"RecodeNineOfTenPassesAWideLevel",
-                    kNineToOne,
-                    [](ClassicTable& target) {
-                        target.recodeProportions[1] = 0.8;
-                        target.recodeLevel = 0.4;
-                    },
-                    {kClass1}, {0, 1, 0, 0, 0}, {0, 9, 0, 0, 0}, {}, {0, 1, 0}, {0, 9, 0}},
-        SummaryCase{"LaterOutcomeTakesTheRowOver",
-                    {{"11", '0', 5}, {"11", '1', 5}},
-                    [](ClassicTable& target) {
-                        target.recodeProportions[0] = 0.4;
-                        target.recodeProportions[1] = 0.4;
-                    },
-                    {kClass1}, {0, 1, 0, 0, 0}, {0, 5, 0, 0, 0}, {}, {1, 1, 0}, {5, 5, 0}},
-        SummaryCase{"DontCareOutcomeNotConsideredWithoutStrong",  // 4 of m = 4 ones
-                    {{"11", '1', 4}, {"11", '-', 6}},
-                    [](ClassicTable& target) { target.recodeProportions[1] = 0.9; },
-                    {kClass1}, {0, 1, 0, 0, 0}, {0, 4, 0, 0, 0}, {}, {0, 1, 0}, {0, 4, 0}},
-        SummaryCase{"DontCareCountsInMWithStrong",  // 4 of m = 10 ones
-                    {{"11", '1', 4}, {"11", '-', 6}},
-                    [](ClassicTable& target) {
-                        target.recodeProportions[1] = 0.9;
-                        target.strongDontCare = true;
-                    },
-                    {kClassContradiction}, {0, 0, 0, 1, 0}, {0, 0, 0, 10, 0}, {0, 4, 6}, {}, {}}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SummaryTest,
+                         ::testing::Values(SummaryCase{"ZeroAndOneIsContradiction",
+                                                       {{"10", '0', 1}, {"10", '1', 1}, {"01", '1', 2}},
+                                                       nullptr,
+                                                       {kClassContradiction, kClass1},
+                                                       {0, 1, 0, 1, 0},
+                                                       {0, 2, 0, 2, 0},
+                                                       {1, 1, 0},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"ZeroAndDontCareWithoutStrong",
+                                                       kZeroAndDontCare,
+                                                       nullptr,
+                                                       {kClass0},
+                                                       {1, 0, 0, 0, 0},
+                                                       {2, 0, 0, 0, 0},
+                                                       {},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"ZeroAndDontCareWithStrong",
+                                                       kZeroAndDontCare,
+                                                       [](ClassicTable& target) { target.strongDontCare = true; },
+                                                       {kClassContradiction},
+                                                       {0, 0, 0, 1, 0},
+                                                       {0, 0, 0, 5, 0},
+                                                       {2, 0, 3},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"OneAndDontCareWithoutStrong",
+                                                       {{"00", '1', 1}, {"00", '2', 4}},
+                                                       nullptr,
+                                                       {kClass1},
+                                                       {0, 1, 0, 0, 0},
+                                                       {0, 1, 0, 0, 0},
+                                                       {},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"AllThreeWithoutStrong",
+                                                       {{"00", '0', 1}, {"00", '1', 2}, {"00", '-', 4}},
+                                                       nullptr,
+                                                       {kClassContradiction},
+                                                       {0, 0, 0, 1, 0},
+                                                       {0, 0, 0, 3, 0},
+                                                       {1, 2, 0},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"OnlyDontCare",
+                                                       {{"00", '-', 2}},
+                                                       nullptr,
+                                                       {kClassDontCare},
+                                                       {0, 0, 1, 0, 0},
+                                                       {0, 0, 2, 0, 0},
+                                                       {},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"MinFreq1DropsARowToRemainder",
+                                                       {{"10", '1', 1}, {"01", '1', 2}},
+                                                       [](ClassicTable& target) {
+                                                           target.minimumCounts[1] = 2;
+                                                           target.frequencyRule = 1;
+                                                       },
+                                                       {kClassRemainder, kClass1},
+                                                       {0, 1, 0, 0, 1},
+                                                       {0, 2, 0, 0, 1},
+                                                       {},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"MinFreqRemovesOneOutcomeOfAContradiction",
+                                                       {{"10", '1', 3}, {"10", '0', 1}},
+                                                       [](ClassicTable& target) {
+                                                           target.minimumCounts[0] = 2;
+                                                           target.frequencyRule = 1;
+                                                       },
+                                                       {kClass1},
+                                                       {0, 1, 0, 0, 1},
+                                                       {0, 3, 0, 0, 1},
+                                                       {},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"SharePerOutcome",  // row 10 holds 1 of 4 ones: 0.25 < 0.3
+                                                       {{"10", '1', 1}, {"01", '1', 3}, {"00", '0', 1}},
+                                                       [](ClassicTable& target) {
+                                                           target.minimumShares[1] = 0.3;
+                                                           target.frequencyRule = 2;
+                                                       },
+                                                       {kClass0, kClassRemainder, kClass1},
+                                                       {1, 1, 0, 0, 1},
+                                                       {1, 3, 0, 0, 1},
+                                                       {},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{
+                                               "ShareOfAllValidCases",  // 3 of 5 valid: 0.6 < 0.7; the 0 row 0.2 passes
+                                                                        // 0
+                                               {{"10", '1', 1}, {"01", '1', 3}, {"00", '0', 1}},
+                                               [](ClassicTable& target) {
+                                                   target.minimumShares[1] = 0.7;
+                                                   target.frequencyRule = 3;
+                                               },
+                                               {kClass0, kClassRemainder, kClassRemainder},
+                                               {1, 0, 0, 0, 2},
+                                               {1, 0, 0, 0, 4},
+                                               {},
+                                               {},
+                                               {}},
+                                           SummaryCase{"TotalCount",
+                                                       {{"10", '1', 1}, {"10", '0', 1}, {"01", '1', 3}},
+                                                       [](ClassicTable& target) {
+                                                           target.minimumCounts[3] = 3;
+                                                           target.frequencyRule = 4;
+                                                       },
+                                                       {kClassRemainder, kClass1},
+                                                       {0, 1, 0, 0, 1},
+                                                       {0, 3, 0, 0, 2},
+                                                       {},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"TotalShare",  // 2 of 5 = 0.4 < 0.5
+                                                       {{"10", '1', 1}, {"10", '0', 1}, {"01", '1', 3}},
+                                                       [](ClassicTable& target) {
+                                                           target.minimumShares[3] = 0.5;
+                                                           target.frequencyRule = 5;
+                                                       },
+                                                       {kClassRemainder, kClass1},
+                                                       {0, 1, 0, 0, 1},
+                                                       {0, 3, 0, 0, 2},
+                                                       {},
+                                                       {},
+                                                       {}},
+                                           SummaryCase{"RecodeNineOfTenWithoutLevel",
+                                                       kNineToOne,
+                                                       [](ClassicTable& target) {
+                                                           target.recodeProportions[1] = 0.8;
+                                                           target.recodeMode = 1;
+                                                       },
+                                                       {kClass1},
+                                                       {0, 1, 0, 0, 0},
+                                                       {0, 9, 0, 0, 0},
+                                                       {},
+                                                       {0, 1, 0},
+                                                       {0, 9, 0}},
+                                           SummaryCase{
+                                               "RecodeNineOfTenFailsTheBinomialTest",  // P(X >= 9) = 0.376 > 0.05
+                                               kNineToOne,
+                                               [](ClassicTable& target) {
+                                                   target.recodeProportions[1] = 0.8;
+                                                   target.recodeMode = 1;
+                                                   target.recodeLevel = 0.05;
+                                               },
+                                               {kClassContradiction},
+                                               {0, 0, 0, 1, 0},
+                                               {0, 0, 0, 10, 0},
+                                               {1, 9, 0},
+                                               {},
+                                               {}},
+                                           SummaryCase{"RecodeNineOfTenPassesAWideLevel",
+                                                       kNineToOne,
+                                                       [](ClassicTable& target) {
+                                                           target.recodeProportions[1] = 0.8;
+                                                           target.recodeLevel = 0.4;
+                                                       },
+                                                       {kClass1},
+                                                       {0, 1, 0, 0, 0},
+                                                       {0, 9, 0, 0, 0},
+                                                       {},
+                                                       {0, 1, 0},
+                                                       {0, 9, 0}},
+                                           SummaryCase{"LaterOutcomeTakesTheRowOver",
+                                                       {{"11", '0', 5}, {"11", '1', 5}},
+                                                       [](ClassicTable& target) {
+                                                           target.recodeProportions[0] = 0.4;
+                                                           target.recodeProportions[1] = 0.4;
+                                                       },
+                                                       {kClass1},
+                                                       {0, 1, 0, 0, 0},
+                                                       {0, 5, 0, 0, 0},
+                                                       {},
+                                                       {1, 1, 0},
+                                                       {5, 5, 0}},
+                                           SummaryCase{"DontCareOutcomeNotConsideredWithoutStrong",  // 4 of m = 4 ones
+                                                       {{"11", '1', 4}, {"11", '-', 6}},
+                                                       [](ClassicTable& target) { target.recodeProportions[1] = 0.9; },
+                                                       {kClass1},
+                                                       {0, 1, 0, 0, 0},
+                                                       {0, 4, 0, 0, 0},
+                                                       {},
+                                                       {0, 1, 0},
+                                                       {0, 4, 0}},
+                                           SummaryCase{"DontCareCountsInMWithStrong",  // 4 of m = 10 ones
+                                                       {{"11", '1', 4}, {"11", '-', 6}},
+                                                       [](ClassicTable& target) {
+                                                           target.recodeProportions[1] = 0.9;
+                                                           target.strongDontCare = true;
+                                                       },
+                                                       {kClassContradiction},
+                                                       {0, 0, 0, 1, 0},
+                                                       {0, 0, 0, 10, 0},
+                                                       {0, 4, 6},
+                                                       {},
+                                                       {}}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Summary, NegativeRecodeProportionBecomesTheBaseRateOnce) {
     auto owner = tableOf({{"10", '0', 3}, {"01", '1', 1}, {"11", '-', 4}});

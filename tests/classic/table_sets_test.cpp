@@ -75,11 +75,10 @@ TEST(TableSetsTest, ClassWordsNameTheirKinds) {
 // C: 00 -> cases 0 = 5; 10 of class - is in neither word: dropped; 11 adds 7.
 // The target already held 10 (class L, one case of outcome 0): it stays.
 TEST(TableSetsTest, IntersectionOfThreeTablesKeepsTheTargetsRowsAndPutsMatchedRowsInFront) {
-    auto a = table("a", {row("00", kClass0, 4, 0, 0), row("01", kClassContradiction, 1, 2, 0),
-                         row("11", kClass1, 0, 2, 0)});
+    auto a =
+        table("a", {row("00", kClass0, 4, 0, 0), row("01", kClassContradiction, 1, 2, 0), row("11", kClass1, 0, 2, 0)});
     auto b = table("b", {row("01", kClass1, 0, 5, 0), row("11", kClass1, 0, 1, 0)});
-    auto c = table("c", {row("00", kClass0, 1, 0, 0), row("10", kClassDontCare, 0, 0, 3),
-                         row("11", kClass1, 0, 7, 0)});
+    auto c = table("c", {row("00", kClass0, 1, 0, 0), row("10", kClassDontCare, 0, 0, 3), row("11", kClass1, 0, 7, 0)});
     auto target = crispTable({});
     target->setConditionNames({"A", "B"});
     target->placeCrispRow(row("10", kClassRemainder, 1, 0, 0));
@@ -165,10 +164,10 @@ TEST(TableSetsTest, ALabelLongerThanTheTableHoldsIsCut) {
 // values can end up when the placing search stops at another row.
 // The INTERSECT words: 1 word "1", 0 word "0U", no - word.
 struct Operands {
-    std::unique_ptr<ClassicTable> a = table("a", {row("00", kClass0, 2, 0, 0), row("10", kClass1, 0, 3, 0),
-                                                  row("11", kClass1, 0, 1, 0)});
-    std::unique_ptr<ClassicTable> b = table("b", {row("10", kClass1, 0, 2, 0), row("01", kClass0, 1, 0, 0),
-                                                  row("11", kClass1, 0, 4, 0)});
+    std::unique_ptr<ClassicTable> a =
+        table("a", {row("00", kClass0, 2, 0, 0), row("10", kClass1, 0, 3, 0), row("11", kClass1, 0, 1, 0)});
+    std::unique_ptr<ClassicTable> b =
+        table("b", {row("10", kClass1, 0, 2, 0), row("01", kClass0, 1, 0, 0), row("11", kClass1, 0, 4, 0)});
     std::unique_ptr<ClassicTable> c = table("c", {row("11", kClass0, 5, 0, 0)});
     std::unique_ptr<ClassicTable> twice = [] {
         auto made = table("t", {});
@@ -203,49 +202,53 @@ TEST_P(CombinedTableTest, HoldsEachConfigurationOnce) {
     EXPECT_EQ(target->distinctRows, target->crispRows.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TableSetsTest, CombinedTableTest,
-    ::testing::Values(
-        // 10 and 11 matched (cases 1 = 3 + 2 and 1 + 4) in front; 00 from a
-        // and 01 from b (class 0) become outcome 0 rows.
-        MergeCase{"IntersectOnce",
-                  [](ClassicTable& target, const Operands& o) { intersectInto(target, {o.a.get(), o.b.get()}); },
-                  {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
-                   {"11", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
-                   {"00", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)},
-                   {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)}}},
-        // The second INTERSECT brings the same rows again; each count doubles.
-        MergeCase{"IntersectTwice",
-                  [](ClassicTable& target, const Operands& o) {
-                      intersectInto(target, {o.a.get(), o.b.get()});
-                      intersectInto(target, {o.a.get(), o.b.get()});
-                  },
-                  {{"10", kClass1, {0, 10, 0}, outcomeBit(kOutcome1)},
-                   {"11", kClass1, {0, 10, 0}, outcomeBit(kOutcome1)},
-                   {"00", kClass0, {4, 0, 0}, outcomeBit(kOutcome0)},
-                   {"01", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)}}},
-        // c's 11 (class 0) becomes an outcome 0 row of a matched configuration:
-        // it joins the matched row, which keeps its place and class and now
-        // holds both outcomes (a contradiction at the next SUMMARY).
-        MergeCase{"ThirdOperandRowOfAMatchedConfiguration",
-                  [](ClassicTable& target, const Operands& o) {
-                      intersectInto(target, {o.a.get(), o.b.get(), o.c.get()});
-                  },
-                  {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
-                   {"11", kClass1, {5, 5, 0}, outcomeBit(kOutcome0) | outcomeBit(kOutcome1)},
-                   {"00", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)},
-                   {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)}}},
-        // Both 10 rows of `twice` are matched by b's 10, which adds its 2 to the
-        // first; b's 01 and 11 (class 1, no partner) become outcome 0 rows.
-        MergeCase{"FirstOperandHoldsAConfigurationTwice",
-                  [](ClassicTable& target, const Operands& o) { intersectInto(target, {o.twice.get(), o.b.get()}); },
-                  {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
-                   {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)},
-                   {"11", kClass0, {4, 0, 0}, outcomeBit(kOutcome0)}}},
-        MergeCase{"UnionOfAnOperandHoldingAConfigurationTwice",
-                  [](ClassicTable& target, const Operands& o) { uniteTables(target, {o.twice.get()}); },
-                  {{"10", kClassRemainder, {0, 3, 0}, outcomeBit(kOutcome1)}}}),
-    setcalc::testing::NamedRow());
+INSTANTIATE_TEST_SUITE_P(TableSetsTest, CombinedTableTest,
+                         ::testing::Values(
+                             // 10 and 11 matched (cases 1 = 3 + 2 and 1 + 4) in front; 00 from a
+                             // and 01 from b (class 0) become outcome 0 rows.
+                             MergeCase{"IntersectOnce",
+                                       [](ClassicTable& target, const Operands& o) {
+                                           intersectInto(target, {o.a.get(), o.b.get()});
+                                       },
+                                       {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
+                                        {"11", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
+                                        {"00", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)},
+                                        {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)}}},
+                             // The second INTERSECT brings the same rows again; each count doubles.
+                             MergeCase{"IntersectTwice",
+                                       [](ClassicTable& target, const Operands& o) {
+                                           intersectInto(target, {o.a.get(), o.b.get()});
+                                           intersectInto(target, {o.a.get(), o.b.get()});
+                                       },
+                                       {{"10", kClass1, {0, 10, 0}, outcomeBit(kOutcome1)},
+                                        {"11", kClass1, {0, 10, 0}, outcomeBit(kOutcome1)},
+                                        {"00", kClass0, {4, 0, 0}, outcomeBit(kOutcome0)},
+                                        {"01", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)}}},
+                             // c's 11 (class 0) becomes an outcome 0 row of a matched configuration:
+                             // it joins the matched row, which keeps its place and class and now
+                             // holds both outcomes (a contradiction at the next SUMMARY).
+                             MergeCase{"ThirdOperandRowOfAMatchedConfiguration",
+                                       [](ClassicTable& target, const Operands& o) {
+                                           intersectInto(target, {o.a.get(), o.b.get(), o.c.get()});
+                                       },
+                                       {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
+                                        {"11", kClass1, {5, 5, 0}, outcomeBit(kOutcome0) | outcomeBit(kOutcome1)},
+                                        {"00", kClass0, {2, 0, 0}, outcomeBit(kOutcome0)},
+                                        {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)}}},
+                             // Both 10 rows of `twice` are matched by b's 10, which adds its 2 to the
+                             // first; b's 01 and 11 (class 1, no partner) become outcome 0 rows.
+                             MergeCase{"FirstOperandHoldsAConfigurationTwice",
+                                       [](ClassicTable& target, const Operands& o) {
+                                           intersectInto(target, {o.twice.get(), o.b.get()});
+                                       },
+                                       {{"10", kClass1, {0, 5, 0}, outcomeBit(kOutcome1)},
+                                        {"01", kClass0, {1, 0, 0}, outcomeBit(kOutcome0)},
+                                        {"11", kClass0, {4, 0, 0}, outcomeBit(kOutcome0)}}},
+                             MergeCase{
+                                 "UnionOfAnOperandHoldingAConfigurationTwice",
+                                 [](ClassicTable& target, const Operands& o) { uniteTables(target, {o.twice.get()}); },
+                                 {{"10", kClassRemainder, {0, 3, 0}, outcomeBit(kOutcome1)}}}),
+                         setcalc::testing::NamedRow());
 
 // A UNION into a table an INTERSECT filled: the matched rows in front leave
 // the rows out of order, where the placing search misses equal rows. Each

@@ -37,8 +37,9 @@ struct Engine {
 
 TEST(ConditionNames, AreRefusedOnceATableHasRows) {
     Engine e;
-    e.run("TTABLE\nIV A B C\nDV Y\nREADTK\n1,1,-,1\n0,0,1,0\nLGXENDOFDATA\nIV A\n"
-          "FUZZY\nIV A B\nDV Y\nREADTK\n0.2,0.7,1,3\nLGXENDOFDATA\nIV A B C D\n");
+    e.run(
+        "TTABLE\nIV A B C\nDV Y\nREADTK\n1,1,-,1\n0,0,1,0\nLGXENDOFDATA\nIV A\n"
+        "FUZZY\nIV A B\nDV Y\nREADTK\n0.2,0.7,1,3\nLGXENDOFDATA\nIV A B C D\n");
     ASSERT_EQ(e.engine.state().tables.size(), 2u);
     const ClassicTable& crisp = *e.engine.state().tables[0];
     EXPECT_EQ(crisp.conditions, 3u);
@@ -54,8 +55,9 @@ TEST(ConditionNames, AreRefusedOnceATableHasRows) {
 // far past the configuration tables of a one-condition table.
 TEST(ConditionNames, QMAfterARefusedIVMinimisesTheTableAsRead) {
     Engine e;
-    e.run("TTABLE\nIV A B C D E F G\nDV Y\nREADTK\n1,1,1,1,1,1,1,1\n0,0,0,0,0,0,0,0\nLGXENDOFDATA\nIV A\n"
-          "SUMMARY\nMINIMIZE\n1MAT 1\n-MAT L\nQM\n");
+    e.run(
+        "TTABLE\nIV A B C D E F G\nDV Y\nREADTK\n1,1,1,1,1,1,1,1\n0,0,0,0,0,0,0,0\nLGXENDOFDATA\nIV A\n"
+        "SUMMARY\nMINIMIZE\n1MAT 1\n-MAT L\nQM\n");
     // Every configuration but 0000000 is true: the implicants are the seven
     // single conditions, which all cover the one column 1111111 alike.
     const MinResult& result = *e.engine.state().results.at(0);
@@ -180,8 +182,7 @@ public:
 
 protected:
     int_type underflow() override {
-        throw std::ios_base::failure("underflow error reading the file",
-                                     std::error_code(EIO, std::generic_category()));
+        throw std::ios_base::failure("underflow error reading the file", std::error_code(EIO, std::generic_category()));
     }
 
 private:

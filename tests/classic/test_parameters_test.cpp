@@ -67,9 +67,9 @@ TEST(TailTest, ProportionZeroOrOneGivesADefinedP) {
         unsigned count, trials;
         double proportion, z, p;
     } cases[] = {
-        {40, 40, 1.0, -inf, 1.0}, {0, 40, 0.0, -inf, 1.0}, {1, 40, 0.0, inf, 0.0},
-        {39, 40, 1.0, 0.0, 0.5},  // below the proportion: z = 0
-        {3, 40, -1.0, inf, 0.0},  // a negative proportion is tested as 0
+        {40, 40, 1.0, -inf, 1.0}, {0, 40, 0.0, -inf, 1.0},
+        {1, 40, 0.0, inf, 0.0},   {39, 40, 1.0, 0.0, 0.5},  // below the proportion: z = 0
+        {3, 40, -1.0, inf, 0.0},                            // a negative proportion is tested as 0
         {0, 40, -1.0, -inf, 1.0},
     };
     for (const auto& c : cases) {
@@ -90,7 +90,7 @@ TEST(ExcludedConfiguration, WordsSplitOnBlanksAndStars) {
         unsigned conditions;
         std::uint32_t ones, zeros;
     } cases[] = {
-        {"~A*B", 3, 0b110, 0b001},      // the missing third word counts as present
+        {"~A*B", 3, 0b110, 0b001},        // the missing third word counts as present
         {"A ~B  * ~C", 3, 0b001, 0b110},  // runs of separators count as one
         {"", 2, 0b11, 0},
         {"~A,~B", 2, 0b10, 0b01},  // a comma does not separate: one word

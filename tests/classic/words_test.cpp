@@ -25,15 +25,13 @@ TEST_P(TakeWordTest, SplitsAtTheFourSeparators) {
     EXPECT_EQ(text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, TakeWordTest,
-    ::testing::Values(WordsCase{"FourNames", "A B,C=D", {"A", "B", "C", "D"}},
-                      WordsCase{"RunsCountAsOne", " \t,=A ,, = B\t\t", {"A", "B"}},
-                      WordsCase{"TabSeparated", "x\ty", {"x", "y"}},
-                      WordsCase{"OtherPunctuationStays", "~A;B*C", {"~A;B*C"}},
-                      WordsCase{"Empty", "", {}},
-                      WordsCase{"OnlySeparators", " ,=\t", {}}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, TakeWordTest,
+                         ::testing::Values(WordsCase{"FourNames", "A B,C=D", {"A", "B", "C", "D"}},
+                                           WordsCase{"RunsCountAsOne", " \t,=A ,, = B\t\t", {"A", "B"}},
+                                           WordsCase{"TabSeparated", "x\ty", {"x", "y"}},
+                                           WordsCase{"OtherPunctuationStays", "~A;B*C", {"~A;B*C"}},
+                                           WordsCase{"Empty", "", {}}, WordsCase{"OnlySeparators", " ,=\t", {}}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(TakeWord, RemovesExactlyOneSeparatorAfterTheWord) {
     std::string text = "FILE  my data.csv";
@@ -47,9 +45,7 @@ TEST(TakeWord, RemovesExactlyOneSeparatorAfterTheWord) {
     EXPECT_EQ(text, "A ~B");
 }
 
-TEST(UpperCase, MapsOnlyAsciiLetters) {
-    EXPECT_EQ(upperCase("minimize-x_1 \xe9z"), "MINIMIZE-X_1 \xe9Z");
-}
+TEST(UpperCase, MapsOnlyAsciiLetters) { EXPECT_EQ(upperCase("minimize-x_1 \xe9z"), "MINIMIZE-X_1 \xe9Z"); }
 
 struct WholeCase {
     const char* word;
@@ -91,17 +87,15 @@ TEST_P(RealTest, Parses) {
     EXPECT_EQ(value, GetParam().ok ? GetParam().value : -7.0) << GetParam().word;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reals, RealTest,
-                         ::testing::Values(RealCase{".5", true, 0.5}, RealCase{"0.8", true, 0.8},
-                                           RealCase{"-1", true, -1.0}, RealCase{"+2.", true, 2.0},
-                                           RealCase{"1e-3", true, 0.001}, RealCase{"-.25E+1", true, -2.5},
-                                           RealCase{"1.0", true, 1.0}, RealCase{".", false, 0},
-                                           RealCase{"", false, 0}, RealCase{"1e", false, 0},
-                                           RealCase{"0.5x", false, 0}, RealCase{"abc", false, 0},
-                                           RealCase{"inf", false, 0}, RealCase{"nan", false, 0},
-                                           RealCase{"0x10", false, 0}, RealCase{" 1", false, 0},
-                                           RealCase{"1e999", false, 0}, RealCase{"1,5", false, 0}),
-                         ::setcalc::testing::TextName([](const RealCase& c) { return std::string(c.word); }));
+INSTANTIATE_TEST_SUITE_P(
+    Reals, RealTest,
+    ::testing::Values(RealCase{".5", true, 0.5}, RealCase{"0.8", true, 0.8}, RealCase{"-1", true, -1.0},
+                      RealCase{"+2.", true, 2.0}, RealCase{"1e-3", true, 0.001}, RealCase{"-.25E+1", true, -2.5},
+                      RealCase{"1.0", true, 1.0}, RealCase{".", false, 0}, RealCase{"", false, 0},
+                      RealCase{"1e", false, 0}, RealCase{"0.5x", false, 0}, RealCase{"abc", false, 0},
+                      RealCase{"inf", false, 0}, RealCase{"nan", false, 0}, RealCase{"0x10", false, 0},
+                      RealCase{" 1", false, 0}, RealCase{"1e999", false, 0}, RealCase{"1,5", false, 0}),
+    ::setcalc::testing::TextName([](const RealCase& c) { return std::string(c.word); }));
 
 }  // namespace
 }  // namespace setcalc::classic

@@ -159,16 +159,15 @@ TEST_P(AtomicFileFailure, LeavesTheTargetAndNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, AtomicFileFailure,
-    ::testing::Values(FailureCase{"CreateRefused", FailingCalls::Fail::Create, EACCES, 0, "Permission denied"},
-                      FailureCase{"DiskFullAtOnce", FailingCalls::Fail::WriteAfter, ENOSPC, 0,
-                                  "No space left on device"},
-                      // Fails after 100,000 bytes: most of the content is written by then.
-                      FailureCase{"DiskFullPartWay", FailingCalls::Fail::WriteAfter, ENOSPC, 100000,
-                                  "No space left on device"},
-                      FailureCase{"WriteError", FailingCalls::Fail::WriteAfter, EIO, 70000, "Input/output error"},
-                      FailureCase{"SyncFails", FailingCalls::Fail::Sync, EIO, 0, "Input/output error"},
-                      FailureCase{"CloseReportsLostData", FailingCalls::Fail::Close, EDQUOT, 0, "quota"},
-                      FailureCase{"RenameFails", FailingCalls::Fail::Rename, EXDEV, 0, "cross-device"}),
+    ::testing::Values(
+        FailureCase{"CreateRefused", FailingCalls::Fail::Create, EACCES, 0, "Permission denied"},
+        FailureCase{"DiskFullAtOnce", FailingCalls::Fail::WriteAfter, ENOSPC, 0, "No space left on device"},
+        // Fails after 100,000 bytes: most of the content is written by then.
+        FailureCase{"DiskFullPartWay", FailingCalls::Fail::WriteAfter, ENOSPC, 100000, "No space left on device"},
+        FailureCase{"WriteError", FailingCalls::Fail::WriteAfter, EIO, 70000, "Input/output error"},
+        FailureCase{"SyncFails", FailingCalls::Fail::Sync, EIO, 0, "Input/output error"},
+        FailureCase{"CloseReportsLostData", FailingCalls::Fail::Close, EDQUOT, 0, "quota"},
+        FailureCase{"RenameFails", FailingCalls::Fail::Rename, EXDEV, 0, "cross-device"}),
     [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 TEST(AtomicFile, RefusesWhatIsNoRegularFile) {

@@ -113,13 +113,12 @@ TEST_P(InputFileRefused, SaysWhyAndReadsNothing) {
     EXPECT_FALSE(readWholeFile(path, reason).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, InputFileRefused,
-    ::testing::Values(RefusedCase{"Folder", "sub", "Is a directory"},
-                      RefusedCase{"Missing", "none.csv", "No such file or directory"},
-                      RefusedCase{"EndlessDevice", "/dev/zero", "not a regular file"},
-                      RefusedCase{"EmptyDevice", "/dev/null", "not a regular file"}),
-    [](const ::testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, InputFileRefused,
+                         ::testing::Values(RefusedCase{"Folder", "sub", "Is a directory"},
+                                           RefusedCase{"Missing", "none.csv", "No such file or directory"},
+                                           RefusedCase{"EndlessDevice", "/dev/zero", "not a regular file"},
+                                           RefusedCase{"EmptyDevice", "/dev/null", "not a regular file"}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
 
 TEST(InputFile, APipeIsRefusedWithoutWaitingForAWriter) {
     TemporaryFolder folder;

@@ -53,8 +53,8 @@ TEST(CancelReply, EveryDialogCarriesItsCommandsCancelMarker) {
     // DONE for the table, which ends with DONE however it closes;
     // "setcoincidence" and "neccon": CANCELED.
     const std::vector<std::pair<int, std::string>> expected = {
-        {140, "CANCELED\n"}, {102, "CANCELED\n"}, {135, "CANCELED\n"}, {139, "CANCEL\n"}, {132, "CANCELED\n"},
-        {141, "DONE\n"},     {142, "CANCELED\n"}, {136, "CANCELED\n"},
+        {140, "CANCELED\n"}, {102, "CANCELED\n"}, {135, "CANCELED\n"}, {139, "CANCEL\n"},
+        {132, "CANCELED\n"}, {141, "DONE\n"},     {142, "CANCELED\n"}, {136, "CANCELED\n"},
     };
     EXPECT_EQ(toolkit.opened, expected);
     // Outside a command nothing is registered.

@@ -106,11 +106,10 @@ TEST(MinimalModels, ProgressIsReportedOnLongSearches) {
     }
     for (std::size_t c = 0; c < columns; ++c) implicants.push_back({c});
     std::size_t calls = 0;
-    const MinimalModels models =
-        findMinimalModels(chartOf(columns, implicants), 10, [&](const ModelsProgress& at) {
-            ++calls;
-            EXPECT_GT(at.nodes, 0u);
-        });
+    const MinimalModels models = findMinimalModels(chartOf(columns, implicants), 10, [&](const ModelsProgress& at) {
+        ++calls;
+        EXPECT_GT(at.nodes, 0u);
+    });
     EXPECT_EQ(models.status, ModelsStatus::Found);
     EXPECT_GT(calls, 0u);
 }
@@ -190,7 +189,8 @@ TEST(MinimalModels, ChartOfTermsMatchesTheSubsetTest) {
         for (std::size_t t = 0; t < terms.size(); ++t) {
             std::vector<std::uint32_t> covered;
             for (std::uint32_t r = 0; r < rows.size(); ++r) {
-                if ((terms[t].ones & ~rows[r].ones) == 0 && (terms[t].zeros & ~rows[r].zeros) == 0) covered.push_back(r);
+                if ((terms[t].ones & ~rows[r].ones) == 0 && (terms[t].zeros & ~rows[r].zeros) == 0)
+                    covered.push_back(r);
             }
             EXPECT_EQ(got[t], covered) << "rows " << rowCount << " term " << t;
         }
@@ -321,12 +321,14 @@ std::vector<std::vector<bool>> randomParts(std::mt19937& rng, std::size_t parts,
     for (std::size_t p = 0; p < implicants; ++p) ofPart[rng() % parts].push_back(p);
     std::size_t first = 0;
     for (std::size_t b = 0; b < parts; ++b) {
-        if (ofPart[b].empty()) ofPart[b].push_back(ofPart[(b + 1) % parts].empty() ? 0 : ofPart[(b + 1) % parts].back());
+        if (ofPart[b].empty())
+            ofPart[b].push_back(ofPart[(b + 1) % parts].empty() ? 0 : ofPart[(b + 1) % parts].back());
         for (std::size_t p : ofPart[b]) {
             for (std::size_t c = first; c < first + partColumns[b]; ++c) covers[p][c] = rng() % 3 == 0;
         }
         // Every column of the block gets an implicant of the block.
-        for (std::size_t c = first; c < first + partColumns[b]; ++c) covers[ofPart[b][rng() % ofPart[b].size()]][c] = true;
+        for (std::size_t c = first; c < first + partColumns[b]; ++c)
+            covers[ofPart[b][rng() % ofPart[b].size()]][c] = true;
         for (std::size_t i = 1; i < ofPart[b].size(); ++i)
             if (rng() % 5 == 0) covers[ofPart[b][i]] = covers[ofPart[b][rng() % i]];
         first += partColumns[b];
@@ -441,7 +443,8 @@ TEST(MinimalModels, SearchAndProgramAgreeOnLargerCharts) {
         EXPECT_EQ(solved.lowerBound, bySearch.size);
         std::vector<bool> covered(columns, false);
         for (std::uint32_t q : solved.cover)
-            for (const std::uint32_t* c = classes.columnsOf.begin(q); c != classes.columnsOf.end(q); ++c) covered[*c] = true;
+            for (const std::uint32_t* c = classes.columnsOf.begin(q); c != classes.columnsOf.end(q); ++c)
+                covered[*c] = true;
         EXPECT_EQ(std::count(covered.begin(), covered.end(), false), 0);
     }
 }

@@ -77,8 +77,10 @@ struct ReferenceChart {
                         if (bits[r][c] && !bits[r][i]) cInI = false;
                     }
                     std::size_t settled = columns;
-                    if (iInC) settled = c;
-                    else if (cInI) settled = i;
+                    if (iInC)
+                        settled = c;
+                    else if (cInI)
+                        settled = i;
                     if (settled == columns) continue;
                     count[settled] = 0;
                     for (std::size_t r = 0; r < rows; ++r) bits[r][settled] = false;
@@ -90,8 +92,10 @@ struct ReferenceChart {
                 for (std::size_t b = a + 1; b < rows; ++b) {
                     if (state[b] != 2) continue;
                     std::size_t removed = rows;
-                    if (properSubset(b, a)) removed = b;
-                    else if (properSubset(a, b)) removed = a;
+                    if (properSubset(b, a))
+                        removed = b;
+                    else if (properSubset(a, b))
+                        removed = a;
                     if (removed == rows) continue;
                     state[removed] = 0;
                     for (std::size_t j = 0; j < columns; ++j)
@@ -334,8 +338,7 @@ TEST(PiChart, RandomChartsReduceAsThePairwiseLoops) {
         ChartMatrix chart = chartOf(matrix, columns);
         chart.reduce();
         ASSERT_EQ(describe(chart), describe(expected)) << "trial " << trial;
-        ASSERT_EQ(describe(chart.automaticSelection()), describe(expected.automaticSelection()))
-            << "trial " << trial;
+        ASSERT_EQ(describe(chart.automaticSelection()), describe(expected.automaticSelection())) << "trial " << trial;
     }
 }
 

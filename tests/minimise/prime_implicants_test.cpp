@@ -52,8 +52,7 @@ MinimiserOutput referenceMinimiser(const MinimiserInput& input) {
                 starting.push_back({c, (configurations - 1) & ~c, static_cast<int>(n), false});
     } else {
         for (const MinimiserRow& row : input.rows)
-            if (row.inTrueSet)
-                starting.push_back({row.ones, row.zeros, std::popcount(row.ones | row.zeros), false});
+            if (row.inTrueSet) starting.push_back({row.ones, row.zeros, std::popcount(row.ones | row.zeros), false});
     }
     MinimiserOutput output;
     if (starting.empty()) {
@@ -235,20 +234,25 @@ TEST(PrimeImplicants, OrderOfOneLiteralCount) {
 // ---- Random tables against the reference
 
 enum class Shape {
-    Complex,        // rows only, complete, in configuration order
-    Parsimonious,   // remainders true
-    DontCareRows,   // don't-care condition values read
-    Reordered,      // rows in another order, as after sorting
-    OddRows,        // rows with absent conditions and repeats, as after an intersection
+    Complex,       // rows only, complete, in configuration order
+    Parsimonious,  // remainders true
+    DontCareRows,  // don't-care condition values read
+    Reordered,     // rows in another order, as after sorting
+    OddRows,       // rows with absent conditions and repeats, as after an intersection
 };
 
 const char* shapeName(Shape s) {
     switch (s) {
-        case Shape::Complex: return "complex";
-        case Shape::Parsimonious: return "parsimonious";
-        case Shape::DontCareRows: return "don't-care rows";
-        case Shape::Reordered: return "reordered";
-        case Shape::OddRows: return "odd rows";
+        case Shape::Complex:
+            return "complex";
+        case Shape::Parsimonious:
+            return "parsimonious";
+        case Shape::DontCareRows:
+            return "don't-care rows";
+        case Shape::Reordered:
+            return "reordered";
+        case Shape::OddRows:
+            return "odd rows";
     }
     return "";
 }
@@ -352,7 +356,8 @@ TEST_P(RandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
                                 columns.push_back(c);
                         const std::vector<std::uint32_t> given(out.coverColumns.begin() + out.coverStart[i],
                                                                out.coverColumns.begin() + out.coverStart[i + 1]);
-                        ASSERT_EQ(given, columns) << shapeName(shape) << " n=" << n << " prime " << text(out.primes[i], n);
+                        ASSERT_EQ(given, columns)
+                            << shapeName(shape) << " n=" << n << " prime " << text(out.primes[i], n);
                     }
                     ++coverListsChecked;
                 }
@@ -405,9 +410,10 @@ TEST(SparseRandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
                     input.rows.push_back(row(static_cast<std::uint32_t>(rng()) & full, n, unit(rng) < trueShare));
                 std::sort(input.rows.begin(), input.rows.end(),
                           [](const MinimiserRow& a, const MinimiserRow& b) { return a.ones < b.ones; });
-                input.rows.erase(std::unique(input.rows.begin(), input.rows.end(),
-                                             [](const MinimiserRow& a, const MinimiserRow& b) { return a.ones == b.ones; }),
-                                 input.rows.end());
+                input.rows.erase(
+                    std::unique(input.rows.begin(), input.rows.end(),
+                                [](const MinimiserRow& a, const MinimiserRow& b) { return a.ones == b.ones; }),
+                    input.rows.end());
                 if (shape == Shape::DontCareRows || shape == Shape::OddRows) {
                     input.dontCareConditions = shape == Shape::DontCareRows;
                     for (MinimiserRow& r : input.rows) {
@@ -420,7 +426,8 @@ TEST(SparseRandomTables, PrimeImplicantsAndOrderEqualTheLoops) {
                         }
                     }
                 }
-                if (shape == Shape::Reordered || shape == Shape::OddRows) std::shuffle(input.rows.begin(), input.rows.end(), rng);
+                if (shape == Shape::Reordered || shape == Shape::OddRows)
+                    std::shuffle(input.rows.begin(), input.rows.end(), rng);
                 const MinimiserOutput expected = referenceMinimiser(input);
                 for (PrimeSearch search : {PrimeSearch::Automatic, PrimeSearch::Rounds, PrimeSearch::Transversals}) {
                     MemoryBudget budget = plentyOfMemory();
@@ -520,9 +527,8 @@ TEST(SeededBenchmarkTable, SkippingSearchKeepsWhatRowDominanceKeeps) {
                 return (term.ones & ~column.ones) == 0 && (term.zeros & ~column.zeros) == 0;
             };
             const auto avoidsOutside = [&outside](std::uint32_t ones, std::uint32_t zeros) {
-                return std::none_of(outside.begin(), outside.end(), [&](std::uint32_t q) {
-                    return (q & ones) == ones && (q & zeros) == 0;
-                });
+                return std::none_of(outside.begin(), outside.end(),
+                                    [&](std::uint32_t q) { return (q & ones) == ones && (q & zeros) == 0; });
             };
             std::vector<TermMasks> expected = plan->selected;
             for (const TermMasks& term : all.primes) {
@@ -568,11 +574,13 @@ TEST(SeededBenchmarkTable, SkippingSearchKeepsWhatRowDominanceKeeps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RandomTables,
-                         ::testing::Values(Shape::Complex, Shape::Parsimonious, Shape::DontCareRows,
-                                           Shape::Reordered, Shape::OddRows),
+                         ::testing::Values(Shape::Complex, Shape::Parsimonious, Shape::DontCareRows, Shape::Reordered,
+                                           Shape::OddRows),
                          [](const ::testing::TestParamInfo<Shape>& param) {
                              std::string name = shapeName(param.param);
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return name;
                          });
 

@@ -26,10 +26,11 @@ TEST(Progress, QuietAtFirstThenAtMostOneLineASecond) {
         // 256 ticks read the clock once; ten readings per simulated second.
         for (double t = from; t < to; t += 0.1) {
             now = t;
-            for (int i = 0; i < 256; ++i) progress.tick([&] {
-                ++described;
-                return std::string("1 of 2 implicants");
-            });
+            for (int i = 0; i < 256; ++i)
+                progress.tick([&] {
+                    ++described;
+                    return std::string("1 of 2 implicants");
+                });
         }
     };
     tickSeconds(100.0, 101.95);

@@ -71,7 +71,8 @@ void whenOpen(const QString& title, std::function<void(QWidget&)> steps) {
         poll->stop();
         poll->deleteLater();
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w)) ADD_FAILURE() << "window \"" << title.toStdString() << "\" never became active";
+        if (!QTest::qWaitForWindowActive(w))
+            ADD_FAILURE() << "window \"" << title.toStdString() << "\" never became active";
         steps(*w);
     });
     poll->start();
@@ -192,7 +193,8 @@ TEST(QtTruthTableEditor, ResizingPlacesTheGridAboveTheButtons) {
     // buttons, which stand 10 pixels above the bottom edge, three centred.
     EXPECT_EQ(gridArea, QRect(10, 0, client.width() - 20, client.height() - buttonHeight - 19));
     const int total = 3 * buttonWidth + 20;
-    EXPECT_EQ(specify, QRect(client.width() / 2 - total / 2, client.height() - buttonHeight - 10, buttonWidth, buttonHeight));
+    EXPECT_EQ(specify,
+              QRect(client.width() / 2 - total / 2, client.height() - buttonHeight - 10, buttonWidth, buttonHeight));
 }
 
 // A data set whose condition names are long: A, B, C of exampleData with
@@ -356,8 +358,8 @@ TEST(QtDialogSizes, IntermediateSolutionNamesEndBeforeTheirButtons) {
             for (QRadioButton* radio : radios) {
                 const QRect labelBox(label->mapTo(&window, QPoint(0, 0)), label->size());
                 const QRect radioBox(radio->mapTo(&window, QPoint(0, 0)), radio->size());
-                EXPECT_FALSE(labelBox.intersects(radioBox)) << "label \"" << label->text().toStdString()
-                                                            << "\" under a radio button";
+                EXPECT_FALSE(labelBox.intersects(radioBox))
+                    << "label \"" << label->text().toStdString() << "\" under a radio button";
             }
         }
         QTest::mouseClick(buttonNamed(window, "Cancel"), Qt::LeftButton);

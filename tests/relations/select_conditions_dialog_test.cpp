@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"ThirdTermShowsFourth",
                  {sel(1021, "A"), sel(1022, "~B"), sel(1024, "Y")},
                  {false, true, true, true, true, true, true, {}}},
-        RuleCase{"OutcomeAloneLeavesRunDisabled", {sel(1019, "Y")}, {false, false, false, false, false, false, false, {}}},
+        RuleCase{
+            "OutcomeAloneLeavesRunDisabled", {sel(1019, "Y")}, {false, false, false, false, false, false, false, {}}},
         RuleCase{"AddWithoutOutcome",
                  {sel(1021, "A"), sel(1022, "B"), sel(1024, "~A"), sel(1023, "~B"), click(1028)},
                  {false, true, false, false, false, false, false, {"A+B+~A+~B"}}},
@@ -125,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"DuplicatesAllowed",
                  {sel(1021, "B"), click(1028), sel(1021, "B"), click(1028)},
                  {false, true, false, false, false, false, false, {"B", "B"}}},
-        RuleCase{"ResetClearsEverything",
-                 {sel(1019, "Y"), sel(1021, "A"), click(1028), sel(1021, "B"), sel(1022, "A"), sel(1024, "Y"),
-                  click(1011)},
-                 {false, true, false, false, false, false, false, {}}}),
+        RuleCase{
+            "ResetClearsEverything",
+            {sel(1019, "Y"), sel(1021, "A"), click(1028), sel(1021, "B"), sel(1022, "A"), sel(1024, "Y"), click(1011)},
+            {false, true, false, false, false, false, false, {}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SelectConditionsDialog, CombosListEachVariablePlainThenNegatedInHeaderOrder) {
@@ -145,7 +146,8 @@ TEST(SelectConditionsDialog, CombosListEachVariablePlainThenNegatedInHeaderOrder
 TEST(SelectConditionsDialog, ResetClearsSelectionsOfOutcomeAndTerms) {
     OpenDialog open("A,Y\n1,1\n");
     D& dialog = open.dialog;
-    for (const Action& a : {sel(1019, "Y"), sel(1021, "A"), sel(1022, "~A"), sel(1024, "Y"), sel(1023, "~Y"), click(1011)}) {
+    for (const Action& a :
+         {sel(1019, "Y"), sel(1021, "A"), sel(1022, "~A"), sel(1024, "Y"), sel(1023, "~Y"), click(1011)}) {
         apply(dialog, a);
     }
     for (const int id : {D::kOutcome, D::kTerm1, D::kTerm2, D::kTerm3, D::kTerm4}) {

@@ -76,8 +76,10 @@ std::string randomBlock(std::size_t k, std::size_t cases, unsigned seed) {
         for (std::size_t c = 0; c <= k; ++c) {
             const int s = score(random);
             if (c > 0) block << ",";
-            if (s == 100) block << "99";
-            else block << s / 100.0;
+            if (s == 100)
+                block << "99";
+            else
+                block << s / 100.0;
         }
         block << "\n";
     }
@@ -197,8 +199,7 @@ TEST_F(Dialog141, ReportTakesTheTableAsTheUserLeftIt) {
 
 TEST(SubSuperReport, LinesAsGiven) {
     std::ostringstream out;
-    writeSubSuperReport(out, "~Y",
-                        {{"A*~B", "0.912000", "0.456000", "0.684000"}, {"C", "1", "", "0.625000"}});
+    writeSubSuperReport(out, "~Y", {{"A*~B", "0.912000", "0.456000", "0.684000"}, {"C", "1", "", "0.625000"}});
     // Terms padded to the longest (4) plus 5; the first two values to 12.
     EXPECT_EQ(out.str(),
               "************************\nSUBSET/SUPERSET ANALYSIS\n************************\n\n"

@@ -95,13 +95,18 @@ TEST_P(SharedRules, ResetRestoresEverything) {
 
 INSTANTIATE_TEST_SUITE_P(
     VariablesDialogs, SharedRules,
-    ::testing::Values(
-        Variant{"Subset132", [](const DataSet& d) { return std::make_unique<SubsetVariablesDialog>(d); },
-                {1009, 1012, 1010, 1013}, {}},
-        Variant{"Table140", [](const DataSet& d) { return std::make_unique<TableVariablesDialog>(d, kNoLabels); },
-                {1009, 1012, 1010}, {1013}},
-        Variant{"Coincidence142", [](const DataSet& d) { return std::make_unique<CoincidenceVariablesDialog>(d); },
-                {1010, 1013}, {1007, 1009, 1012}}),
+    ::testing::Values(Variant{"Subset132",
+                              [](const DataSet& d) { return std::make_unique<SubsetVariablesDialog>(d); },
+                              {1009, 1012, 1010, 1013},
+                              {}},
+                      Variant{"Table140",
+                              [](const DataSet& d) { return std::make_unique<TableVariablesDialog>(d, kNoLabels); },
+                              {1009, 1012, 1010},
+                              {1013}},
+                      Variant{"Coincidence142",
+                              [](const DataSet& d) { return std::make_unique<CoincidenceVariablesDialog>(d); },
+                              {1010, 1013},
+                              {1007, 1009, 1012}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(VariablesDialogs, SetTwiceReplacesTheOutcomeAndDropsTheFirst) {

@@ -97,8 +97,8 @@ std::string firstDifference(const std::string& expected, const std::string& actu
         return "\"" + text.substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart) + "\"";
     };
     std::ostringstream out;
-    out << "first difference at line " << line << ", column " << (i - lineStart + 1) << "\n  expected: " << lineAt(expected)
-        << "\n  actual:   " << lineAt(actual);
+    out << "first difference at line " << line << ", column " << (i - lineStart + 1)
+        << "\n  expected: " << lineAt(expected) << "\n  actual:   " << lineAt(actual);
     return out.str();
 }
 
@@ -205,7 +205,8 @@ int main(int argc, char** argv) {
         }
     }
     if (status != expectedStatus) {
-        fail("exit status " + std::to_string(status) + ", expected " + std::to_string(expectedStatus) + "\n--- stderr ---\n" + err);
+        fail("exit status " + std::to_string(status) + ", expected " + std::to_string(expectedStatus) +
+             "\n--- stderr ---\n" + err);
     }
     std::error_code ignored;
     fs::remove_all(dir, ignored);

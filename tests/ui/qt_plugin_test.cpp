@@ -70,7 +70,8 @@ TEST(QtPluginFind, TheFirstThatExistsIsTheOneOpened) {
     EXPECT_EQ(error.rfind("cannot load the Qt plugin: " + broken + ":", 0), 0u) << error;
     std::remove(broken.c_str());
 
-    const std::optional<QtPlugin> plugin = QtPlugin::find({"/nonexistent/libsetcalc-qt.so", SETCALC_FAKE_PLUGIN}, error);
+    const std::optional<QtPlugin> plugin =
+        QtPlugin::find({"/nonexistent/libsetcalc-qt.so", SETCALC_FAKE_PLUGIN}, error);
     ASSERT_TRUE(plugin) << error;
 }
 

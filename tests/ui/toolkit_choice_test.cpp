@@ -62,7 +62,8 @@ TEST_P(WindowId, Parses) {
 INSTANTIATE_TEST_SUITE_P(
     Values, WindowId,
     ::testing::Values(WindowIdCase{"Decimal", "37748743", 37748743ul}, WindowIdCase{"Hex", "0x2400007", 0x2400007ul},
-                      WindowIdCase{"HexUpper", "0X2A0000F", 0x2a0000ful}, WindowIdCase{"Largest", "0xffffffff", 0xfffffffful},
+                      WindowIdCase{"HexUpper", "0X2A0000F", 0x2a0000ful},
+                      WindowIdCase{"Largest", "0xffffffff", 0xfffffffful},
                       WindowIdCase{"LargestDecimal", "4294967295", 4294967295ul}, WindowIdCase{"One", "1", 1ul},
                       WindowIdCase{"Zero", "0", std::nullopt}, WindowIdCase{"HexZero", "0x0", std::nullopt},
                       WindowIdCase{"Empty", "", std::nullopt}, WindowIdCase{"PrefixOnly", "0x", std::nullopt},

@@ -257,18 +257,18 @@ TEST_P(DefaultExtension, OnlyANameOfNoExistingFileGetsOne) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ScriptToolkit, DefaultExtension,
-    ::testing::Values(ExtensionCase{"Device", "/dev/full", "csv", "/dev/full"},
-                      ExtensionCase{"ExistingFile", "plain", "csv", "plain"},
-                      ExtensionCase{"DanglingLink", "link", "csv", "link"},
-                      ExtensionCase{"NewName", "fresh", "csv", "fresh.csv"},
-                      ExtensionCase{"FolderIsNoFile", "folder", "csv", "folder.csv"},
-                      ExtensionCase{"InsideAFolder", "folder/plain", "csv", "folder/plain.csv"},
-                      ExtensionCase{"HasAnExtension", "fresh.txt", "csv", "fresh.txt"},
-                      ExtensionCase{"DotInTheFolderOnly", "dir.v2/table", "csv", "dir.v2/table.csv"},
-                      ExtensionCase{"NoDefault", "fresh", "", "fresh"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(ScriptToolkit, DefaultExtension,
+                         ::testing::Values(ExtensionCase{"Device", "/dev/full", "csv", "/dev/full"},
+                                           ExtensionCase{"ExistingFile", "plain", "csv", "plain"},
+                                           ExtensionCase{"DanglingLink", "link", "csv", "link"},
+                                           ExtensionCase{"NewName", "fresh", "csv", "fresh.csv"},
+                                           ExtensionCase{"FolderIsNoFile", "folder", "csv", "folder.csv"},
+                                           ExtensionCase{"InsideAFolder", "folder/plain", "csv", "folder/plain.csv"},
+                                           ExtensionCase{"HasAnExtension", "fresh.txt", "csv", "fresh.txt"},
+                                           ExtensionCase{"DotInTheFolderOnly", "dir.v2/table", "csv",
+                                                         "dir.v2/table.csv"},
+                                           ExtensionCase{"NoDefault", "fresh", "", "fresh"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ScriptToolkit, NestedDialogsReadTheSameScript) {
     class Outer : public Dialog {

@@ -137,10 +137,11 @@ void setcalc_cbc_solve(const setcalc_cover_program* program, double seconds, int
     // bounded by the wall clock.
     char secondsText[32];
     std::snprintf(secondsText, sizeof secondsText, "%.3f", std::isfinite(seconds) ? std::max(seconds, 0.001) : 1e9);
-    const char* arguments[] = {"setcalc", "-log", "0", "-timeMode", "elapsed", "-seconds", secondsText,
-                               "-solve",  "-quit"};
-    CbcMain1(static_cast<int>(sizeof arguments / sizeof arguments[0]), arguments, model,
-             [](CbcModel*, int) { return 0; }, data);
+    const char* arguments[] = {"setcalc",  "-log",      "0",      "-timeMode", "elapsed",
+                               "-seconds", secondsText, "-solve", "-quit"};
+    CbcMain1(
+        static_cast<int>(sizeof arguments / sizeof arguments[0]), arguments, model, [](CbcModel*, int) { return 0; },
+        data);
 
     std::vector<std::uint32_t> cover;
     const double* best = model.bestSolution();

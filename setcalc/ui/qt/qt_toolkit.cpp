@@ -87,7 +87,8 @@ protected:
 class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         lastEditor = editor;
         return editor;
@@ -387,7 +388,8 @@ private:
                 }
                 QAction* action = menu->addAction(qs(item.text));
                 const int command = item.command;
-                connect(action, &QAction::triggered, this, [this, command] { deliver([&] { dialog_.onCommand(command); }); });
+                connect(action, &QAction::triggered, this,
+                        [this, command] { deliver([&] { dialog_.onCommand(command); }); });
                 menuActions_[command] = action;
             }
             frame.setMenuBar(bar);
@@ -450,7 +452,8 @@ private:
                 });
                 return line;
             }
-            case ControlKind::StaticText: return new QLabel(qs(control.text()));
+            case ControlKind::StaticText:
+                return new QLabel(qs(control.text()));
             case ControlKind::ListBox: {
                 auto* list = new QListWidget;
                 list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -693,8 +696,8 @@ private:
             const int frame = 2 * table.frameWidth();
             const int scrollBar = table.verticalScrollBar()->sizeHint().width();
             const int width = table.horizontalHeader()->length() + frame + scrollBar;
-            const int height = table.horizontalHeader()->sizeHint().height() + table.verticalHeader()->length() + frame +
-                               table.horizontalScrollBar()->sizeHint().height();
+            const int height = table.horizontalHeader()->sizeHint().height() + table.verticalHeader()->length() +
+                               frame + table.horizontalScrollBar()->sizeHint().height();
             client.setWidth(std::max(client.width(), client.width() + width - r.width));
             client.setHeight(std::max(client.height(), client.height() + height - r.height));
         }
@@ -726,11 +729,14 @@ private:
                 line->setReadOnly(static_cast<EditBox&>(control).readOnly());
                 break;
             }
-            case ControlKind::StaticText: static_cast<QLabel*>(w)->setText(text); break;
+            case ControlKind::StaticText:
+                static_cast<QLabel*>(w)->setText(text);
+                break;
             case ControlKind::ListBox: {
                 auto* list = static_cast<QListWidget*>(w);
                 auto& items = static_cast<ItemControl&>(control);
-                if (!sameItems(items, [&](int i) { return list->item(i)->text(); }, list->count())) {
+                if (!sameItems(
+                        items, [&](int i) { return list->item(i)->text(); }, list->count())) {
                     list->clear();
                     for (const std::string& item : items.items()) list->addItem(qs(item));
                 }
@@ -740,7 +746,8 @@ private:
             case ControlKind::ComboBox: {
                 auto* combo = static_cast<QComboBox*>(w);
                 auto& items = static_cast<ItemControl&>(control);
-                if (!sameItems(items, [&](int i) { return combo->itemText(i); }, combo->count())) {
+                if (!sameItems(
+                        items, [&](int i) { return combo->itemText(i); }, combo->count())) {
                     combo->clear();
                     for (const std::string& item : items.items()) combo->addItem(qs(item));
                 }
@@ -958,8 +965,9 @@ bool QtToolkit::platformAvailable(std::string& reason) {
         reason = "cannot open display \"" + display + "\"";
         return false;
     }
-    const bool onlyWayland = platform.empty() ? display.empty()
-                                              : platform.rfind("wayland", 0) == 0 && platform.find(';') == std::string::npos;
+    const bool onlyWayland = platform.empty()
+                                 ? display.empty()
+                                 : platform.rfind("wayland", 0) == 0 && platform.find(';') == std::string::npos;
     if (!wayland.empty() && onlyWayland && !waylandAnswers(wayland)) {
         releaseHeldConnection();
         reason = "cannot connect to Wayland display \"" + wayland + "\"";
@@ -1035,7 +1043,8 @@ namespace {
 // does not exist.
 std::optional<QRect> windowArea(xcb_connection_t* connection, xcb_window_t window) {
     xcb_generic_error_t* error = nullptr;
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error);
     std::free(error);
     error = nullptr;
     std::optional<QRect> area;
@@ -1112,7 +1121,8 @@ std::optional<ForeignWindow> foreignTopLevel(unsigned long id) {
             for (int depth = 0; depth < 4 && client == XCB_WINDOW_NONE && !level.empty(); ++depth) {
                 std::vector<xcb_window_t> next;
                 for (const xcb_window_t w : level) {
-                    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, w), &error);
+                    xcb_query_tree_reply_t* tree =
+                        xcb_query_tree_reply(connection, xcb_query_tree(connection, w), &error);
                     std::free(error);
                     error = nullptr;
                     if (tree == nullptr) continue;
@@ -1145,7 +1155,8 @@ QtToolkit::ParentTie QtToolkit::tieToParent(QWidget& window) {
     std::snprintf(id, sizeof id, "0x%lx", parentWindow_);
     // The id is X's: on another platform Qt has no window to tie to.
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        if (!parentGoneTold_) diagnostics_ << "setcalc: --parent-window " << id << ": the dialogs are not on X11; they open untied\n";
+        if (!parentGoneTold_)
+            diagnostics_ << "setcalc: --parent-window " << id << ": the dialogs are not on X11; they open untied\n";
         parentGoneTold_ = true;
         return tie;
     }
@@ -1171,7 +1182,8 @@ QtToolkit::ParentTie QtToolkit::tieToParent(QWidget& window) {
 void QtToolkit::centreOnParent(QWidget& window, const ParentTie& tie) {
     if (tie.window == nullptr) return;
     const QRect frame = window.frameGeometry();
-    window.move(tie.area.x() + (tie.area.width() - frame.width()) / 2, tie.area.y() + (tie.area.height() - frame.height()) / 2);
+    window.move(tie.area.x() + (tie.area.width() - frame.width()) / 2,
+                tie.area.y() + (tie.area.height() - frame.height()) / 2);
 }
 
 DialogResult QtToolkit::runModal(Dialog& dialog) {
