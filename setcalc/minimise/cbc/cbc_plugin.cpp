@@ -119,11 +119,18 @@ void setcalc_cbc_solve(const setcalc_cover_program* program, double seconds, int
     for (int q = 0; q < p.classes; ++q) solver.setInteger(q);
     solver.messageHandler()->setLogLevel(0);
     // The relaxation's bound first: on a chart too large to prove within the
-    // time, it is the best bound the report can give.
-    solver.initialSolve();
-    if (solver.isProvenOptimal()) {
-        CoverSolverRecord record{kProgressRecord, 0, 0, 0, relaxationBound(p, solver.getRowPrice())};
-        writeAll(fd, &record, sizeof record);
+    // time, it is the best bound the report can give. It is solved apart, so
+    // that the solver below starts as it always did and finds the same cover.
+    {
+        OsiClpSolverInterface relaxation;
+        relaxation.messageHandler()->setLogLevel(0);
+        relaxation.loadProblem(p.classes, p.columns, p.start, p.index, v.ones.data(), v.lower.data(), v.upper.data(),
+                               v.cost.data(), v.rowLower.data(), v.rowUpper.data());
+        relaxation.initialSolve();
+        if (relaxation.isProvenOptimal()) {
+            CoverSolverRecord record{kProgressRecord, 0, 0, 0, relaxationBound(p, relaxation.getRowPrice())};
+            writeAll(fd, &record, sizeof record);
+        }
     }
 
     CbcModel model(solver);
