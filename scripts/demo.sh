@@ -4,23 +4,8 @@
 # output carries only the analysis.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=build-demo
-log=$dir/build.log
-mkdir -p "$dir"
-: >"$log"
-
-step() {
-  echo "demo: $1 (log: $log)" >&2
-  shift
-  if ! "$@" >>"$log" 2>&1; then
-    echo "demo: failed; the last lines of $log:" >&2
-    tail -n 20 "$log" >&2
-    exit 1
-  fi
-}
-
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+name=demo
+source scripts/build_steps.sh
 step "installing what the build needs" scripts/install-deps.sh build
 step "configuring" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSETCALC_BUILD_TESTS=OFF -DSETCALC_BUILD_BENCH=OFF -DSETCALC_BUILD_INKWELL=OFF "${launcher[@]}"

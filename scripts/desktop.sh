@@ -5,32 +5,19 @@
 # Installation and build progress go to a log file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=build-demo
-log=$dir/build.log
-mkdir -p "$dir"
-: >"$log"
-
-step() {
-  echo "desktop: $1 (log: $log)" >&2
-  shift
-  if ! "$@" >>"$log" 2>&1; then
-    echo "desktop: failed; the last lines of $log:" >&2
-    tail -n 20 "$log" >&2
-    exit 1
-  fi
-}
-
+name=desktop
+source scripts/build_steps.sh
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "desktop: no display (DISPLAY is not set): setcalc-desktop needs one" >&2
   exit 1
 fi
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 step "installing what the build needs" scripts/install-deps.sh desktop
 step "configuring" cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSETCALC_BUILD_TESTS=OFF -DSETCALC_BUILD_BENCH=OFF -DSETCALC_BUILD_INKWELL=ON -DSETCALC_WITH_QT=ON "${launcher[@]}"
 targets=(setcalc setcalc-desktop)
-# Printing and exports need Inkwell, when the build can make it.
-if cmake --build "$dir" --target help 2>/dev/null | grep -qx '\.\.\. inkwell'; then targets+=(inkwell); fi
+# Printing and exports need Inkwell, when the build can make it. (The list
+# is read whole first: grep -q stopping early would fail the pipe.)
+known=$(cmake --build "$dir" --target help 2>/dev/null || true)
+if grep -qx '\.\.\. inkwell' <<<"$known"; then targets+=(inkwell); fi
 step "building ${targets[*]}" cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 exec "$dir/setcalc/app/setcalc-desktop" "${1:-examples/regions.csv}"
